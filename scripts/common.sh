@@ -1,0 +1,43 @@
+# Shared by run.sh, test.sh and bench.sh: install what is missing, then configure and build.
+# shellcheck shell=bash
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_DIR=${BUILD_DIR:-$ROOT/build}
+
+RUNTIME_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-noto-cjk fonts-noto-color-emoji)
+TEST_PACKAGES=(util-linux xvfb xauth openbox xdotool wmctrl xclip x11-utils x11-apps imagemagick pngcheck
+    libjpeg-turbo-progs)
+
+# install_packages NAME...: installs the ones that are missing, on Debian and Ubuntu.
+install_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if ! command -v apt-get >/dev/null 2>&1; then
+        echo "Please install these packages (or their counterparts), then run this again:" >&2
+        printf '  %s\n' "${missing[@]}" >&2
+        exit 1
+    fi
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+check_platform() {
+    if [ ! -r /etc/debian_version ] && ! command -v apt-get >/dev/null 2>&1; then
+        echo "This script sets up Debian and Ubuntu. Elsewhere install Qt 6.4 or later (Widgets), CMake" >&2
+        echo "and a C++17 compiler, then: cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build" >&2
+        exit 1
+    fi
+}
+
+# build [CMAKE_ARGS...]: configures and builds in Release.
+build() {
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+}

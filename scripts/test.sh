@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs the whole test suite; exits with its status.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+check_platform
+install_packages "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+build -DOSTROLAN_TESTS=ON
+cd "$BUILD_DIR"
+ctest --output-on-failure "$@"

@@ -1,0 +1,21 @@
+// Runs one scatter run and prints its log lines, so a test can run it as another user
+// or under another locale.
+#include "scatter/scatter.h"
+
+#include <QRandomGenerator>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: scatter_cli TARGET COUNT SEED\n");
+        return 2;
+    }
+    QRandomGenerator rng(quint32(std::strtoul(argv[3], nullptr, 10)));
+    scatter::generate_files(QString::fromUtf8(argv[1]), std::atoi(argv[2]), rng, [](const QString &line) {
+        std::printf("%s\n", line.toUtf8().constData());
+    });
+    return 0;
+}

@@ -1,0 +1,523 @@
+#include "scatter/placeholders.h"
+#include "scatter/scatter.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const auto start_line = u"--- 生成開始: 合計 %1 件の作成を開始します ---"_s;
+const auto end_line = u"✨ 生成完了: 合計 %1 個のファイル/フォルダを作成しました。"_s;
+const auto error_prefix = u"⚠️ 生成エラー発生: "_s;
+const auto folder_name = u"新しいフォルダー"_s;
+
+struct Item
+{
+    std::string_view kind;
+    QString name;
+};
+
+// The items a run with this seed makes, worked out from the same draws.
+QList<Item> planned(quint32 seed, int count)
+{
+    QRandomGenerator rng(seed);
+    QList<Item> items;
+    int folder_number = 1;
+    for (int idx = 1; idx <= count; ++idx) {
+        const auto kind = scatter::selected_types[size_t(scatter::draw_kind(rng))];
+        items.append({ kind, scatter::item_name(kind, idx, folder_number) });
+        if (kind == "folder")
+            ++folder_number;
+    }
+    return items;
+}
+
+// A seed whose run of count items satisfies wanted.
+quint32 seed_where(int count, const std::function<bool(const QList<Item> &)> &wanted)
+{
+    for (quint32 seed = 1;; ++seed) {
+        if (wanted(planned(seed, count)))
+            return seed;
+    }
+}
+
+QStringList run(const QString &target, int count, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    QStringList lines;
+    scatter::generate_files(target, count, rng, [&](const QString &line) { lines.append(line); });
+    return lines;
+}
+
+QByteArray read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QByteArray expected_content(std::string_view kind)
+{
+    if (kind == "txt")
+        return u"テストデータ"_s.toUtf8();
+    if (kind == "bat")
+        return "@echo off";
+    if (kind == "png")
+        return scatter::minimal_png().toByteArray();
+    if (kind == "jpg")
+        return scatter::minimal_jpg().toByteArray();
+    return {};
+}
+
+// Runs the scatter run in a child process, as another user or with another environment.
+QStringList run_cli(const QStringList &prefix, const QString &target, int count, quint32 seed,
+                    const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    QStringList command = prefix;
+    command << QStringLiteral(SCATTER_CLI) << target << QString::number(count) << QString::number(seed);
+    process.start(command.takeFirst(), command);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return { u"<failed: %1>"_s.arg(QString::fromLocal8Bit(process.readAllStandardError())) };
+    return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+const QStringList as_nobody = { u"setpriv"_s, u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s };
+
+} // namespace
+
+class TestScatter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void makes_every_item_and_logs_it_data();
+    void makes_every_item_and_logs_it();
+    void names_padding();
+    void draws_kinds_evenly();
+    void numbers_folders_afresh_each_run();
+    void second_run_reuses_names();
+    void file_in_place_of_folder_ends_the_run();
+    void creates_deep_target();
+    void relative_and_empty_target_data();
+    void relative_and_empty_target();
+    void never_through_a_link_data();
+    void never_through_a_link();
+    void reuses_a_linked_folder();
+    void target_that_cannot_be_made_data();
+    void target_that_cannot_be_made();
+    void folder_the_user_may_not_write();
+    void full_disk();
+    void names_do_not_depend_on_locale();
+    void images_decode_cleanly();
+};
+
+void TestScatter::makes_every_item_and_logs_it_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("10 items") << 10 << 7u;
+    QTest::newRow("20 items") << 20 << 8u;
+    QTest::newRow("30 items") << 30 << 9u;
+}
+
+void TestScatter::makes_every_item_and_logs_it()
+{
+    QFETCH(int, count);
+    QFETCH(quint32, seed);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"Desktop"_s);
+
+    const QStringList lines = run(target, count, seed);
+    const QList<Item> items = planned(seed, count);
+
+    QCOMPARE(lines.size(), count + 2);
+    QCOMPARE(lines.first(), start_line.arg(count));
+    QCOMPARE(lines.last(), end_line.arg(count));
+    QStringList on_disk;
+    for (int i = 0; i < count; ++i) {
+        const Item &item = items[i];
+        QCOMPARE(lines[i + 1], u"作成: "_s + item.name);
+        const QFileInfo info(target + u'/' + item.name);
+        QVERIFY2(info.exists(), qPrintable(item.name));
+        if (item.kind == "folder") {
+            QVERIFY(info.isDir());
+            QVERIFY(QDir(info.filePath()).isEmpty());
+        } else {
+            QVERIFY(info.isFile());
+            QCOMPARE(read(info.filePath()), expected_content(item.kind));
+        }
+        on_disk.append(item.name);
+    }
+    on_disk.sort();
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), on_disk);
+}
+
+void TestScatter::names_padding()
+{
+    QCOMPARE(scatter::item_name("word", 1, 1), u"文書_001.docx"_s);
+    QCOMPARE(scatter::item_name("excel", 30, 1), u"表計算_030.xlsx"_s);
+    QCOMPARE(scatter::item_name("txt", 9, 1), u"メモ_009.txt"_s);
+    QCOMPARE(scatter::item_name("bat", 10, 1), u"スクリプト_010.bat"_s);
+    QCOMPARE(scatter::item_name("png", 2, 1), u"画像_002.png"_s);
+    QCOMPARE(scatter::item_name("jpg", 3, 5), u"写真_003.jpg"_s);
+    QCOMPARE(scatter::item_name("mp4", 4, 1), u"動画_004.mp4"_s);
+    QCOMPARE(scatter::item_name("wmv", 1000, 1), u"映像_1000.wmv"_s);
+    QCOMPARE(scatter::item_name("folder", 7, 1), folder_name);
+    QCOMPARE(scatter::item_name("folder", 7, 12), folder_name + u" (12)"_s);
+}
+
+void TestScatter::draws_kinds_evenly()
+{
+    QRandomGenerator rng(20261215);
+    constexpr int draws = 90000;
+    std::array<int, scatter::selected_types.size()> seen {};
+    for (int i = 0; i < draws; ++i)
+        ++seen[size_t(scatter::draw_kind(rng))];
+    const double expected = double(draws) / seen.size();
+    double chi_square = 0;
+    for (int n : seen)
+        chi_square += (n - expected) * (n - expected) / expected;
+    // 8 degrees of freedom: 26.12 is the 0.1 % critical value.
+    QVERIFY2(chi_square < 26.12, qPrintable(QString::number(chi_square)));
+}
+
+void TestScatter::numbers_folders_afresh_each_run()
+{
+    const quint32 seed = seed_where(20, [](const QList<Item> &items) {
+        return std::count_if(items.begin(), items.end(), [](const Item &i) { return i.kind == "folder"; }) >= 3
+            && items.first().kind != "folder";
+    });
+    QTemporaryDir dir;
+    for (int round = 0; round < 2; ++round) {
+        QStringList folders;
+        for (const QString &line : run(dir.path(), 20, seed)) {
+            if (line.startsWith(u"作成: "_s + folder_name))
+                folders.append(line.mid(4));
+        }
+        QVERIFY(folders.size() >= 3);
+        QCOMPARE(folders[0], folder_name);
+        for (int n = 2; n <= folders.size(); ++n)
+            QCOMPARE(folders[n - 1], u"%1 (%2)"_s.arg(folder_name).arg(n));
+    }
+}
+
+void TestScatter::second_run_reuses_names()
+{
+    const quint32 seed = seed_where(30, [](const QList<Item> &items) {
+        QSet<std::string_view> kinds;
+        for (const Item &item : items)
+            kinds.insert(item.kind);
+        return kinds.size() == scatter::selected_types.size();
+    });
+    QTemporaryDir dir;
+    const QList<Item> items = planned(seed, 30);
+    QCOMPARE(run(dir.path(), 30, seed).size(), 32);
+
+    // Between runs: content in the touched files, stale content in the written ones,
+    // an old time on both, and something in the folders.
+    const QDateTime long_ago = QDateTime::currentDateTime().addDays(-30);
+    for (const Item &item : items) {
+        const QString path = dir.filePath(item.name);
+        if (item.kind == "folder") {
+            QVERIFY(QDir(path).mkdir(u"keep"_s));
+            continue;
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("earlier content, longer than any placeholder ........................................"
+                   "................................................................................");
+        QVERIFY(file.setFileTime(long_ago, QFileDevice::FileModificationTime));
+    }
+
+    const QStringList lines = run(dir.path(), 30, seed);
+    QCOMPARE(lines.size(), 32);
+    QCOMPARE(lines.last(), end_line.arg(30));
+    for (int i = 0; i < items.size(); ++i) {
+        const Item &item = items[i];
+        const QString path = dir.filePath(item.name);
+        QCOMPARE(lines[i + 1], u"作成: "_s + item.name);
+        if (item.kind == "folder") {
+            QVERIFY(QFileInfo::exists(path + u"/keep"_s));
+            continue;
+        }
+        QVERIFY(QFileInfo(path).lastModified() > long_ago.addDays(1));
+        if (expected_content(item.kind).isEmpty())
+            QVERIFY(read(path).startsWith("earlier content"));
+        else
+            QCOMPARE(read(path), expected_content(item.kind));
+    }
+}
+
+void TestScatter::file_in_place_of_folder_ends_the_run()
+{
+    const quint32 seed = seed_where(30, [](const QList<Item> &items) {
+        const auto first_folder = std::find_if(items.begin(), items.end(), [](const Item &i) { return i.kind == "folder"; });
+        return first_folder != items.end() && first_folder - items.begin() >= 3;
+    });
+    const QList<Item> items = planned(seed, 30);
+    const int failing = int(std::find_if(items.begin(), items.end(), [](const Item &i) { return i.kind == "folder"; })
+                            - items.begin());
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(folder_name));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    const QStringList lines = run(dir.path(), 30, seed);
+    QCOMPARE(lines.size(), failing + 2);
+    QVERIFY(lines.last().startsWith(error_prefix));
+    QVERIFY2(lines.last().contains(QDir::toNativeSeparators(dir.filePath(folder_name))), qPrintable(lines.last()));
+    for (int i = 0; i < items.size(); ++i) {
+        if (i < failing)
+            QVERIFY(QFileInfo::exists(dir.filePath(items[i].name)));
+        else if (i > failing)
+            QVERIFY(!QFileInfo::exists(dir.filePath(items[i].name)));
+    }
+    QVERIFY(QFileInfo(dir.filePath(folder_name)).isFile());
+}
+
+void TestScatter::creates_deep_target()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"一/二/三/四"_s);
+    const QStringList lines = run(target, 10, 3);
+    QCOMPARE(lines.size(), 12);
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size() > 0, true);
+}
+
+void TestScatter::relative_and_empty_target_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("made_in");
+    QTest::newRow("relative") << u"rel/デスクトップ"_s << u"rel/デスクトップ"_s;
+    QTest::newRow("dot-dot") << u"sub/../up"_s << u"up"_s;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestScatter::relative_and_empty_target()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, made_in);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"sub"_s));
+    const QString was = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const QStringList lines = run(typed, 10, 11);
+    QDir::setCurrent(was);
+
+    QCOMPARE(lines.size(), 12);
+    for (const Item &item : planned(11, 10))
+        QVERIFY2(QFileInfo::exists(QDir(dir.path()).filePath(made_in) + u'/' + item.name), qPrintable(item.name));
+}
+
+void TestScatter::never_through_a_link_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("link to a file outside") << u"link"_s;
+    QTest::newRow("dangling link") << u"dangling"_s;
+    QTest::newRow("folder") << u"folder"_s;
+    QTest::newRow("fifo") << u"fifo"_s;
+}
+
+// Every file name of item 001 is taken; whatever kind comes first, the run must stop
+// there without touching anything outside the target.
+void TestScatter::never_through_a_link()
+{
+    QFETCH(QString, what);
+    const quint32 seed = seed_where(10, [](const QList<Item> &items) { return items.first().kind != "folder"; });
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"target"_s);
+    const QString outside = dir.filePath(u"outside.txt"_s);
+    QVERIFY(QDir(dir.path()).mkdir(u"target"_s));
+    QFile outside_file(outside);
+    QVERIFY(outside_file.open(QIODevice::WriteOnly));
+    outside_file.write("precious");
+    outside_file.close();
+    const QDateTime long_ago = QDateTime::currentDateTime().addDays(-30);
+    QVERIFY(outside_file.open(QIODevice::ReadWrite));
+    QVERIFY(outside_file.setFileTime(long_ago, QFileDevice::FileModificationTime));
+    outside_file.close();
+
+    for (std::string_view kind : scatter::selected_types) {
+        if (kind == "folder")
+            continue;
+        const QString name = target + u'/' + scatter::item_name(kind, 1, 1);
+        if (what == u"link")
+            QVERIFY(QFile::link(outside, name));
+        else if (what == u"dangling")
+            QVERIFY(QFile::link(dir.filePath(u"nothing-"_s) + QString::fromLatin1(kind.data(), kind.size()), name));
+        else if (what == u"folder")
+            QVERIFY(QDir().mkdir(name));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0644), 0);
+    }
+
+    const QStringList lines = run(target, 10, seed);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.first(), start_line.arg(10));
+    QVERIFY(lines.last().startsWith(error_prefix));
+    QVERIFY2(lines.last().contains(QDir::toNativeSeparators(target + u'/' + planned(seed, 1).first().name)),
+             qPrintable(lines.last()));
+    QCOMPARE(read(outside), QByteArray("precious"));
+    QCOMPARE(QFileInfo(outside).lastModified(), long_ago);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             QStringList({ u"outside.txt"_s, u"target"_s }));
+}
+
+void TestScatter::reuses_a_linked_folder()
+{
+    const quint32 seed = seed_where(10, [](const QList<Item> &items) { return items.first().kind == "folder"; });
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(u"target"_s));
+    QVERIFY(QDir(dir.path()).mkpath(u"elsewhere"_s));
+    QVERIFY(QFile::link(dir.filePath(u"elsewhere"_s), dir.filePath(u"target/"_s + folder_name)));
+    const QStringList lines = run(dir.filePath(u"target"_s), 10, seed);
+    QCOMPARE(lines.size(), 12);
+    QCOMPARE(lines[1], u"作成: "_s + folder_name);
+}
+
+void TestScatter::target_that_cannot_be_made_data()
+{
+    QTest::addColumn<QString>("below_a_file");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a file where the target goes") << u"file"_s << u"file"_s;
+    QTest::newRow("a file where a parent goes") << u"file/sub/deeper"_s << u"file/sub"_s;
+}
+
+void TestScatter::target_that_cannot_be_made()
+{
+    QFETCH(QString, below_a_file);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"file"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    const QStringList lines = run(dir.filePath(below_a_file), 10, 1);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines.first().startsWith(error_prefix));
+    QVERIFY2(lines.first().contains(QDir::toNativeSeparators(dir.filePath(shown))), qPrintable(lines.first()));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList(u"file"_s));
+
+    const QStringList nul = run(dir.filePath(u"a"_s) + QChar(0) + u"b"_s, 10, 1);
+    QCOMPARE(nul.size(), 1);
+    QVERIFY(nul.first().startsWith(error_prefix));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList(u"file"_s));
+}
+
+// Root writes anywhere, so the run goes to a user that may not.
+void TestScatter::folder_the_user_may_not_write()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to run the subject as another user");
+    if (QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
+        QFAIL("setpriv is missing (util-linux)");
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QVERIFY(QDir(dir.path()).mkdir(u"locked"_s));
+    const QString locked = dir.filePath(u"locked"_s);
+    // The executable must be reachable by that user too.
+    QVERIFY2(run_cli(as_nobody, locked, 10, 1).size() == 2, qPrintable(run_cli(as_nobody, locked, 10, 1).join(u'\n')));
+
+    const QStringList lines = run_cli(as_nobody, locked, 10, 1);
+    QCOMPARE(lines.first(), start_line.arg(10));
+    QVERIFY(lines.last().startsWith(error_prefix));
+    QVERIFY2(lines.last().contains(qt_error_string(EACCES)), qPrintable(lines.last()));
+    QVERIFY(QDir(locked).isEmpty());
+
+    // Below it, not even the target can be made: only the error line.
+    const QStringList deeper = run_cli(as_nobody, locked + u"/sub"_s, 10, 1);
+    QCOMPARE(deeper.size(), 1);
+    QVERIFY(deeper.first().startsWith(error_prefix));
+}
+
+void TestScatter::full_disk()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to mount a small tmpfs");
+    QTemporaryDir dir;
+    // One page of data and a handful of inodes: the run soon runs out of one or the other.
+    QVERIFY2(::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=4k,nr_inodes=6") == 0,
+             std::strerror(errno));
+    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH); });
+
+    const QStringList lines = run(dir.path(), 30, 5);
+    QVERIFY(lines.size() >= 3);
+    QVERIFY(lines.size() < 32);
+    QCOMPARE(lines.first(), start_line.arg(30));
+    QVERIFY(lines.last().startsWith(error_prefix));
+    QVERIFY2(lines.last().contains(qt_error_string(ENOSPC)), qPrintable(lines.last()));
+    const QList<Item> items = planned(5, 30);
+    for (int i = 0; i + 2 < lines.size(); ++i)
+        QVERIFY(QFileInfo::exists(dir.filePath(items[i].name)));
+}
+
+void TestScatter::names_do_not_depend_on_locale()
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LC_ALL"_s, u"C"_s);
+    env.insert(u"LANG"_s, u"C"_s);
+    const QString target = dir.filePath(u"デスクトップ"_s);
+    QCOMPARE(run_cli({}, target, 10, 4, env).size(), 12);
+
+    QStringList expected;
+    for (const Item &item : planned(4, 10))
+        expected.append(item.name);
+    expected.sort();
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), expected);
+}
+
+void TestScatter::images_decode_cleanly()
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(u"画像_001.png"_s);
+    const QString jpg = dir.filePath(u"写真_001.jpg"_s);
+    for (const auto &[path, bytes] : { std::pair(png, scatter::minimal_png()), std::pair(jpg, scatter::minimal_jpg()) }) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), bytes.size());
+    }
+
+    for (const QStringList &command : { QStringList { u"pngcheck"_s, png }, QStringList { u"djpeg"_s, jpg } }) {
+        if (QStandardPaths::findExecutable(command.first()).isEmpty())
+            QFAIL(qPrintable(command.first() + u" is missing; scripts/test.sh installs it"_s));
+        QProcess process;
+        process.start(command.first(), command.mid(1));
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+    }
+
+    static QStringList warnings;
+    const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
+        warnings.append(message);
+    });
+    for (const QString &path : { png, jpg }) {
+        QImageReader reader(path);
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(image.size(), QSize(1, 1));
+    }
+    qInstallMessageHandler(previous);
+    QCOMPARE(warnings, QStringList());
+    QCOMPARE(QImageReader(jpg).format(), QByteArray("jpeg"));
+}
+
+QTEST_GUILESS_MAIN(TestScatter)
+#include "tst_scatter.moc"
