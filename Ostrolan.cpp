@@ -1,12 +1,16 @@
+#include "window/ostrolan_app.h"
+#include "window/theme.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char *argv[])
 {
+    // Nothing goes to a console; the log in the window is the only report.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) { });
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Ostrolan"));
-    window.setFixedSize(580, 540);
+    theme::follow_system(app);
+    OstrolanApp window;
     window.show();
-    return app.exec();
+    app.exec();
+    return 0;
 }

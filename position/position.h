@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPoint>
+#include <QString>
+
+#include <optional>
+
+namespace position {
+
+inline constexpr QStringView file_name = u"ostrolan_config.json";
+
+// The folder the program was started from: the invocation path's folder, made absolute
+// against the working directory at start, or the executable's own folder when the
+// program was started by bare name through PATH.
+QString program_folder(const QString &invocation, const QString &working_dir, const QString &executable_dir);
+
+// The saved top-left corner, if the file holds a usable one.
+std::optional<QPoint> parse(const QByteArray &json);
+std::optional<QPoint> read(const QString &path);
+
+// {"x": 12, "y": 34}, on one line with no line end.
+QByteArray format(QPoint top_left);
+// Replaces the file whole, never writing through a link; false when it couldn't.
+bool write(const QString &path, QPoint top_left);
+
+} // namespace position

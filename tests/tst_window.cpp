@@ -1,0 +1,366 @@
+#include "window/ostrolan_app.h"
+#include "window/theme.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const auto started_line = u"Ostrolan が起動しました。生成先を確認してください。"_s;
+const QRegularExpression stamped(u"^\\[(\\d\\d):(\\d\\d):(\\d\\d)\\] (.*)$"_s);
+
+QStringList log_lines(const OstrolanApp &app)
+{
+    QStringList lines = app.log_textbox->toPlainText().split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+double luminance(const QColor &colour)
+{
+    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QWidget *focus()
+{
+    return QApplication::focusWidget();
+}
+
+} // namespace
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void start_up_state();
+    void generate_keys_data();
+    void generate_keys();
+    void close_ways_data();
+    void close_ways();
+    void count_choice_changes_the_run_data();
+    void count_choice_changes_the_run();
+    void browse_picks_or_keeps();
+    void button_colours_as_painted_data();
+    void button_colours_as_painted();
+    void theme_texts_are_readable_data();
+    void theme_texts_are_readable();
+    void log_lines_share_a_stamp_within_a_second();
+    void log_keeps_a_line_feed_and_shows_the_end();
+    void keyboard_only();
+
+private:
+    std::unique_ptr<OstrolanApp> make_window();
+    QTemporaryDir home;
+    QTemporaryDir target;
+    std::unique_ptr<OstrolanApp> app;
+};
+
+void TestWindow::initTestCase()
+{
+    qputenv("HOME", QFile::encodeName(home.path()));
+    theme::follow_system(*qApp);
+}
+
+void TestWindow::init()
+{
+    app = std::make_unique<OstrolanApp>();
+    app->show();
+    QApplication::setActiveWindow(app.get());
+    QVERIFY(QTest::qWaitForWindowActive(app.get()));
+}
+
+void TestWindow::cleanup()
+{
+    app.reset();
+    QDir(target.path()).removeRecursively();
+    QDir().mkpath(target.path());
+}
+
+void TestWindow::start_up_state()
+{
+    QCOMPARE(app->windowTitle(), u"Ostrolan"_s);
+    QCOMPARE(app->size(), QSize(580, 540));
+    QCOMPARE(app->minimumSize(), QSize(580, 540));
+    QCOMPARE(app->maximumSize(), QSize(580, 540));
+
+    const QStringList lines = log_lines(*app);
+    QCOMPARE(lines.size(), 1);
+    const auto match = stamped.match(lines.first());
+    QVERIFY(match.hasMatch());
+    QCOMPARE(match.captured(4), started_line);
+    const QTime stamp(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    QVERIFY(qAbs(stamp.secsTo(QTime::currentTime())) <= 2);
+
+    QCOMPARE(app->path_var->text(), QDir::toNativeSeparators(home.path() + u"/Desktop"_s));
+    QCOMPARE(app->count_var->checkedId(), 20);
+    QVERIFY(qobject_cast<QRadioButton *>(app->count_var->checkedButton())->text() == u"20 個"_s);
+}
+
+void TestWindow::generate_keys_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("F9 in the entry") << u"entry"_s;
+    QTest::newRow("F9 in the log") << u"log"_s;
+    QTest::newRow("F9 on the close button") << u"close"_s;
+}
+
+void TestWindow::generate_keys()
+{
+    QFETCH(QString, focused);
+    app->path_var->setText(target.path());
+    QWidget *widget = focused == u"entry" ? static_cast<QWidget *>(app->path_var)
+        : focused == u"log"               ? static_cast<QWidget *>(app->log_textbox)
+                                          : app->btn_close;
+    widget->setFocus();
+    QCOMPARE(focus(), widget);
+
+    QTest::keyClick(focus(), Qt::Key_F9);
+    const QStringList lines = log_lines(*app);
+    QCOMPARE(lines.size(), 1 + 22);
+    QVERIFY(lines.last().contains(u"✨ 生成完了: 合計 20 個のファイル/フォルダを作成しました。"_s));
+    QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 20);
+    QVERIFY(app->isVisible());
+}
+
+void TestWindow::close_ways_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Ctrl+Q in the entry") << u"ctrl+q entry"_s;
+    QTest::newRow("Ctrl+Q in the log") << u"ctrl+q log"_s;
+    QTest::newRow("Ctrl+Shift+Q in the entry") << u"ctrl+shift+q entry"_s;
+    QTest::newRow("Ctrl+Shift+Q in the log") << u"ctrl+shift+q log"_s;
+    QTest::newRow("close button") << u"button"_s;
+    QTest::newRow("window manager's close") << u"close request"_s;
+}
+
+// Every way out closes the window and ends the process with status 0, once.
+void TestWindow::close_ways()
+{
+    QFETCH(QString, way);
+    QList<int> ended;
+    app->end_process = [&](int status) { ended.append(status); };
+    if (way == u"button") {
+        QTest::mouseClick(app->btn_close, Qt::LeftButton);
+    } else if (way == u"close request") {
+        app->close();
+    } else {
+        (way.endsWith(u"entry") ? static_cast<QWidget *>(app->path_var) : app->log_textbox)->setFocus();
+        const Qt::KeyboardModifiers modifiers =
+            way.startsWith(u"ctrl+shift") ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
+        QTest::keyClick(focus(), Qt::Key_Q, modifiers);
+    }
+    QCOMPARE(ended, QList<int>({ 0 }));
+    QVERIFY(!app->isVisible());
+    QCOMPARE(log_lines(*app).size(), 1);
+}
+
+void TestWindow::count_choice_changes_the_run_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("10") << 10;
+    QTest::newRow("20") << 20;
+    QTest::newRow("30") << 30;
+}
+
+void TestWindow::count_choice_changes_the_run()
+{
+    QFETCH(int, count);
+    app->path_var->setText(target.path());
+    QAbstractButton *choice = app->count_var->button(count);
+    QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(8, choice->height() / 2));
+    QCOMPARE(app->count_var->checkedId(), count);
+    QTest::mouseClick(app->btn_generate, Qt::LeftButton);
+
+    const QStringList lines = log_lines(*app);
+    QCOMPARE(lines.size(), 1 + count + 2);
+    QVERIFY(lines[1].endsWith(u"--- 生成開始: 合計 %1 件の作成を開始します ---"_s.arg(count)));
+    QVERIFY(lines.last().endsWith(u"✨ 生成完了: 合計 %1 個のファイル/フォルダを作成しました。"_s.arg(count)));
+    QVERIFY(lines[count + 1].contains(u"_%1."_s.arg(count, 3, 10, QChar(u'0'))) || lines[count + 1].contains(u"フォルダー"_s));
+    QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), count);
+}
+
+void TestWindow::browse_picks_or_keeps()
+{
+    QStringList asked_at;
+    QString answer = u"/picked/folder"_s;
+    app->choose_folder = [&](const QString &initial) {
+        asked_at.append(initial);
+        return answer;
+    };
+    const QString start = app->path_var->text();
+    QPushButton *browse = nullptr;
+    for (QPushButton *button : app->findChildren<QPushButton *>()) {
+        if (button->text() == u"参照...")
+            browse = button;
+    }
+    QVERIFY(browse);
+
+    QTest::mouseClick(browse, Qt::LeftButton);
+    QCOMPARE(asked_at, QStringList(start));
+    QCOMPARE(app->path_var->text(), answer);
+
+    answer.clear();
+    QTest::mouseClick(browse, Qt::LeftButton);
+    QCOMPARE(asked_at.last(), u"/picked/folder"_s);
+    QCOMPARE(app->path_var->text(), u"/picked/folder"_s);
+    QCOMPARE(log_lines(*app).size(), 1);
+}
+
+void TestWindow::button_colours_as_painted_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QColor>("hover");
+    QTest::newRow("generate") << u"generate"_s << QColor(0x2b, 0x6c, 0xb0) << QColor(0x2c, 0x52, 0x82);
+    QTest::newRow("close") << u"close"_s << QColor(0x71, 0x80, 0x96) << QColor(0x4a, 0x55, 0x68);
+}
+
+// The fill is read a few pixels in from the left edge, clear of the rounded corner and
+// the text; the text's colour is the painted pixel that stands out most from the fill.
+void TestWindow::button_colours_as_painted()
+{
+    QFETCH(QString, button);
+    QFETCH(QColor, fill);
+    QFETCH(QColor, hover);
+    QPushButton *widget = button == u"generate" ? app->btn_generate : app->btn_close;
+    app->path_var->setFocus();
+    QTest::mouseMove(app.get(), QPoint(2, 2));
+
+    for (const QColor &expected : { fill, hover }) {
+        if (expected == hover) {
+            QTest::mouseMove(widget, widget->rect().center());
+            QTRY_VERIFY(widget->underMouse());
+        }
+        const QImage painted = widget->grab().toImage();
+        const QColor sampled = painted.pixelColor(6 * painted.devicePixelRatio(), painted.height() / 2);
+        QCOMPARE(sampled.name(), expected.name());
+        double best = 0;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x)
+                best = std::max(best, contrast(painted.pixelColor(x, y), expected));
+        }
+        QVERIFY2(best >= 4.5, qPrintable(QString::number(best)));
+    }
+}
+
+void TestWindow::theme_texts_are_readable_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void TestWindow::theme_texts_are_readable()
+{
+    QFETCH(bool, dark);
+    const theme::Colours &c = dark ? theme::dark() : theme::light();
+    QVERIFY(contrast(c.text, c.window) >= 7);
+    QVERIFY(contrast(c.text, c.base) >= 7);
+    QVERIFY(contrast(c.accent_text, c.accent) >= 4.5);
+    QVERIFY(contrast(c.accent_text, c.accent_hover) >= 4.5);
+    QVERIFY(contrast(c.border, c.window) >= 1.5);
+}
+
+void TestWindow::log_lines_share_a_stamp_within_a_second()
+{
+    // Start early in a second so both lines fall in it.
+    QTRY_VERIFY_WITH_TIMEOUT(QTime::currentTime().msec() < 300, 2000);
+    app->log_message(u"一"_s);
+    app->log_message(u"二"_s);
+    const QStringList lines = log_lines(*app);
+    QCOMPARE(lines.size(), 3);
+    const auto first = stamped.match(lines[1]);
+    const auto second = stamped.match(lines[2]);
+    QVERIFY(first.hasMatch() && second.hasMatch());
+    QCOMPARE(first.captured(4), u"一"_s);
+    QCOMPARE(second.captured(4), u"二"_s);
+    QCOMPARE(lines[1].left(10), lines[2].left(10));
+}
+
+void TestWindow::log_keeps_a_line_feed_and_shows_the_end()
+{
+    for (int i = 0; i < 100; ++i)
+        app->log_message(u"行 %1"_s.arg(i));
+    app->log_message(u"⚠️ 上の行\n下の行 %1"_s);
+
+    const QStringList lines = log_lines(*app);
+    QCOMPARE(lines.size(), 1 + 100 + 2);
+    const auto stamped_part = stamped.match(lines[lines.size() - 2]);
+    QVERIFY(stamped_part.hasMatch());
+    QCOMPARE(stamped_part.captured(4), u"⚠️ 上の行"_s);
+    QCOMPARE(lines.last(), u"下の行 %1"_s);
+
+    const QScrollBar *scroll = app->log_textbox->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 0);
+    QCOMPARE(scroll->value(), scroll->maximum());
+
+    // The warning sign is drawn from the emoji font, the rest from the log's own.
+    const QTextBlock block = app->log_textbox->document()->findBlockByNumber(lines.size() - 2);
+    const int at = int(block.text().indexOf(QChar(0x26a0)));
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + at + 1);
+    QVERIFY(cursor.charFormat().fontFamilies().toStringList().contains(u"Noto Color Emoji"_s));
+    cursor.setPosition(block.position() + at + 4);
+    QVERIFY(!cursor.charFormat().fontFamilies().toStringList().contains(u"Noto Color Emoji"_s));
+}
+
+void TestWindow::keyboard_only()
+{
+    QCOMPARE(app->path_var->accessibleName(), u"生成先フォルダー"_s);
+    QCOMPARE(app->log_textbox->accessibleName(), u"実行ログ"_s);
+    QCOMPARE(app->count_var->button(10)->parentWidget()->accessibleName(), u"合計生成数"_s);
+
+    // Tab runs top to bottom.
+    app->path_var->setFocus();
+    QStringList order;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        const auto *button = qobject_cast<QAbstractButton *>(focus());
+        order.append(button ? button->text() : focus() == app->log_textbox ? u"log"_s : u"entry"_s);
+    }
+    QCOMPARE(order, QStringList({ u"参照..."_s, u"20 個"_s, u"🎲 散らかし生成を実行 (F9)"_s, u"log"_s,
+                                  u"❌ 閉じる (Ctrl+Q)"_s, u"entry"_s }));
+
+    // The arrows move between the counts.
+    app->count_var->button(20)->setFocus();
+    QTest::keyClick(focus(), Qt::Key_Right);
+    QCOMPARE(app->count_var->checkedId(), 30);
+    QTest::keyClick(focus(), Qt::Key_Left);
+    QTest::keyClick(focus(), Qt::Key_Left);
+    QCOMPARE(app->count_var->checkedId(), 10);
+
+    // Space and Enter press the focused button.
+    app->path_var->setText(target.path());
+    app->btn_generate->setFocus();
+    QTest::keyClick(focus(), Qt::Key_Space);
+    QCOMPARE(log_lines(*app).size(), 1 + 12);
+    QTest::keyClick(focus(), Qt::Key_Return);
+    QCOMPARE(log_lines(*app).size(), 1 + 24);
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
