@@ -1,11 +1,56 @@
 #include "position/position.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryFile>
+
+#include <cmath>
+#include <limits>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cstdio>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
 namespace position {
+namespace {
+
+// Far more than the file as written ever holds; a bigger one is not ours.
+constexpr qint64 largest_file = 64 * 1024;
+
+// Whole, non-negative numbers that fit a screen coordinate; fractions, true/false and
+// anything else are not a position.
+std::optional<int> coordinate(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!(number >= 0) || number > std::numeric_limits<int>::max() || std::floor(number) != number)
+        return std::nullopt;
+    return int(number);
+}
+
+// Moves the finished file over the old name in one step; a link at that name is
+// replaced, not followed.
+bool replace(const QString &from, const QString &to)
+{
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
+                       reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+#else
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
+}
+
+} // namespace
 
 QString program_folder(const QString &invocation, const QString &working_dir, const QString &executable_dir)
 {
@@ -13,6 +58,59 @@ QString program_folder(const QString &invocation, const QString &working_dir, co
     if (!path.contains(u'/'))
         return executable_dir;
     return QFileInfo(QDir(working_dir).absoluteFilePath(path)).absolutePath();
+}
+
+std::optional<QPoint> parse(const QByteArray &json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    const auto x = coordinate(object.value(u"x"_s));
+    const auto y = coordinate(object.value(u"y"_s));
+    if (!x || !y)
+        return std::nullopt;
+    return QPoint(*x, *y);
+}
+
+std::optional<QPoint> read(const QString &path)
+{
+    // Only a regular file of a sane size is read: not a folder, not a FIFO that would block.
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > largest_file)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return parse(file.read(largest_file));
+}
+
+QByteArray format(QPoint top_left)
+{
+    return "{\"x\": " + QByteArray::number(top_left.x()) + ", \"y\": " + QByteArray::number(top_left.y()) + '}';
+}
+
+bool write(const QString &path, QPoint top_left)
+{
+    const QByteArray text = format(top_left);
+    QTemporaryFile temporary(path + u".XXXXXX"_s);
+    if (!temporary.open())
+        return false;
+    // The file is shared by everyone who starts the program from this folder.
+    temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                             | QFileDevice::ReadOther);
+    if (temporary.write(text) != text.size() || !temporary.flush())
+        return false;
+#ifndef Q_OS_WIN
+    if (::fsync(temporary.handle()) != 0)
+        return false;
+#endif
+    temporary.close();
+    if (!replace(temporary.fileName(), path))
+        return false;
+    temporary.setAutoRemove(false);
+    return true;
 }
 
 } // namespace position

@@ -1,3 +1,4 @@
+#include "another_user.h"
 #include "scatter/placeholders.h"
 #include "scatter/scatter.h"
 
@@ -82,21 +83,21 @@ QByteArray expected_content(std::string_view kind)
     return {};
 }
 
-// Runs the scatter run in a child process, as another user or with another environment.
-QStringList run_cli(const QStringList &prefix, const QString &target, int count, quint32 seed,
+// Runs the scatter run in a child process, as nobody or with another environment.
+QStringList run_cli(const AnotherUser *as, const QString &target, int count, quint32 seed,
                     const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setProcessEnvironment(env);
-    QStringList command = prefix;
-    command << QStringLiteral(SCATTER_CLI) << target << QString::number(count) << QString::number(seed);
-    process.start(command.takeFirst(), command);
+    const QStringList arguments = { target, QString::number(count), QString::number(seed) };
+    if (as)
+        process.start(u"setpriv"_s, as->command(arguments));
+    else
+        process.start(QStringLiteral(SCATTER_CLI), arguments);
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return { u"<failed: %1>"_s.arg(QString::fromLocal8Bit(process.readAllStandardError())) };
     return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
-
-const QStringList as_nobody = { u"setpriv"_s, u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s };
 
 } // namespace
 
@@ -431,17 +432,17 @@ void TestScatter::folder_the_user_may_not_write()
                                                   | QFileDevice::ReadOther | QFileDevice::ExeOther));
     QVERIFY(QDir(dir.path()).mkdir(u"locked"_s));
     const QString locked = dir.filePath(u"locked"_s);
-    // The executable must be reachable by that user too.
-    QVERIFY2(run_cli(as_nobody, locked, 10, 1).size() == 2, qPrintable(run_cli(as_nobody, locked, 10, 1).join(u'\n')));
+    const AnotherUser nobody(QStringLiteral(SCATTER_CLI));
 
-    const QStringList lines = run_cli(as_nobody, locked, 10, 1);
+    const QStringList lines = run_cli(&nobody, locked, 10, 1);
+    QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.first(), start_line.arg(10));
     QVERIFY(lines.last().startsWith(error_prefix));
     QVERIFY2(lines.last().contains(qt_error_string(EACCES)), qPrintable(lines.last()));
     QVERIFY(QDir(locked).isEmpty());
 
     // Below it, not even the target can be made: only the error line.
-    const QStringList deeper = run_cli(as_nobody, locked + u"/sub"_s, 10, 1);
+    const QStringList deeper = run_cli(&nobody, locked + u"/sub"_s, 10, 1);
     QCOMPARE(deeper.size(), 1);
     QVERIFY(deeper.first().startsWith(error_prefix));
 }
@@ -474,7 +475,7 @@ void TestScatter::names_do_not_depend_on_locale()
     env.insert(u"LC_ALL"_s, u"C"_s);
     env.insert(u"LANG"_s, u"C"_s);
     const QString target = dir.filePath(u"デスクトップ"_s);
-    QCOMPARE(run_cli({}, target, 10, 4, env).size(), 12);
+    QCOMPARE(run_cli(nullptr, target, 10, 4, env).size(), 12);
 
     QStringList expected;
     for (const Item &item : planned(4, 10))

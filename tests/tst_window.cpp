@@ -71,9 +71,13 @@ private Q_SLOTS:
     void log_lines_share_a_stamp_within_a_second();
     void log_keeps_a_line_feed_and_shows_the_end();
     void keyboard_only();
+    void saved_position_data();
+    void saved_position();
+    void position_round_trip();
 
 private:
-    std::unique_ptr<OstrolanApp> make_window();
+    void start();
+    QString config_path() const;
     QTemporaryDir home;
     QTemporaryDir target;
     std::unique_ptr<OstrolanApp> app;
@@ -85,7 +89,18 @@ void TestWindow::initTestCase()
     theme::follow_system(*qApp);
 }
 
+QString TestWindow::config_path() const
+{
+    return QCoreApplication::applicationDirPath() + u"/ostrolan_config.json"_s;
+}
+
 void TestWindow::init()
+{
+    QFile::remove(config_path());
+    start();
+}
+
+void TestWindow::start()
 {
     app = std::make_unique<OstrolanApp>();
     app->show();
@@ -96,6 +111,7 @@ void TestWindow::init()
 void TestWindow::cleanup()
 {
     app.reset();
+    QFile::remove(config_path());
     QDir(target.path()).removeRecursively();
     QDir().mkpath(target.path());
 }
@@ -360,6 +376,56 @@ void TestWindow::keyboard_only()
     QCOMPARE(log_lines(*app).size(), 1 + 12);
     QTest::keyClick(focus(), Qt::Key_Return);
     QCOMPARE(log_lines(*app).size(), 1 + 24);
+}
+
+void TestWindow::saved_position_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("used");
+    QTest::newRow("as written") << QByteArray(R"({"x": 210, "y": 130})") << true;
+    QTest::newRow("negative") << QByteArray(R"({"x": -210, "y": 130})") << false;
+    QTest::newRow("null") << QByteArray(R"({"x": 210, "y": null})") << false;
+    QTest::newRow("one member") << QByteArray(R"({"x": 210})") << false;
+    QTest::newRow("not JSON") << QByteArray("\xff\x00 garbage") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestWindow::saved_position()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, used);
+    const QPoint unplaced = app->pos();
+    app.reset();
+    QFile file(config_path());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+    file.close();
+
+    start();
+    QCOMPARE(app->pos(), used ? QPoint(210, 130) : unplaced);
+    QCOMPARE(app->size(), QSize(580, 540));
+    QCOMPARE(log_lines(*app).size(), 1);
+
+    // Whatever it held, the next exit writes a good file.
+    app->end_process = [](int) { };
+    app->move(33, 44);
+    QTest::keyClick(focus(), Qt::Key_Q, Qt::ControlModifier);
+    QFile written(config_path());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray(R"({"x": 33, "y": 44})"));
+}
+
+void TestWindow::position_round_trip()
+{
+    QVERIFY(!QFileInfo::exists(config_path()));
+    app->end_process = [](int) { };
+    app->move(150, 90);
+    QTRY_COMPARE(app->pos(), QPoint(150, 90));
+    QTest::mouseClick(app->btn_close, Qt::LeftButton);
+    QVERIFY(QFileInfo::exists(config_path()));
+
+    start();
+    QCOMPARE(app->pos(), QPoint(150, 90));
 }
 
 QTEST_MAIN(TestWindow)

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -73,6 +74,13 @@ private:
     QVBoxLayout *layout;
 };
 
+// Where a program can't tell or set its window's place (Wayland), a saved position
+// would be meaningless, and saving would overwrite a good one.
+bool platform_places_windows()
+{
+    return !QGuiApplication::platformName().startsWith(u"wayland"_s);
+}
+
 QPushButton *make_button(const QString &text, const QFont &font)
 {
     auto *button = new QPushButton(text);
@@ -91,6 +99,7 @@ OstrolanApp::OstrolanApp()
                                                 QCoreApplication::applicationDirPath()))
                       .filePath(position::file_name.toString());
     restore_window_position();
+    setFixedSize(window_width, window_height);
     desktop_path = QDir::toNativeSeparators(QDir::homePath() + u"/Desktop"_s);
     choose_folder = [](const QString &initial) { return QFileDialog::getExistingDirectory(nullptr, {}, initial); };
     end_process = [](int status) { QCoreApplication::exit(status); };
@@ -248,7 +257,14 @@ bool OstrolanApp::eventFilter(QObject *watched, QEvent *event)
 void OstrolanApp::restore_window_position()
 {
     resize(window_width, window_height);
-    setFixedSize(window_width, window_height);
+    if (!platform_places_windows())
+        return;
+    if (const std::optional<QPoint> top_left = position::read(config_path))
+        move(*top_left);
 }
 
-void OstrolanApp::save_window_position() { }
+void OstrolanApp::save_window_position()
+{
+    if (platform_places_windows())
+        position::write(config_path, pos());
+}

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the position reader's fuzzer with clang and runs it for a fixed time.
+# usage: scripts/fuzz.sh [SECONDS]   (default 60)
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+check_platform
+install_packages "${RUNTIME_PACKAGES[@]}" clang libclang-rt-14-dev
+seconds=${1:-60}
+BUILD_DIR=$ROOT/build-fuzz
+cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DOSTROLAN_TESTS=OFF -DOSTROLAN_FUZZ=ON >/dev/null
+cmake --build "$BUILD_DIR" --target fuzz_position
+corpus=$BUILD_DIR/corpus
+mkdir -p "$corpus"
+printf '{"x": 12, "y": 34}' >"$corpus/as-written.json"
+printf '{"x": -1, "y": null, "z": [1.5e3, true, "s"]}' >"$corpus/ignored.json"
+# Qt itself is not instrumented, so a dictionary of JSON tokens does much of the guiding.
+"$BUILD_DIR/tests/fuzz/fuzz_position" -max_total_time="$seconds" -max_len=512 -use_value_profile=1 \
+    -dict="$ROOT/tests/fuzz/json.dict" "$corpus"

@@ -1,0 +1,194 @@
+#include "another_user.h"
+#include "position/position.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+using Position = std::optional<QPoint>;
+Q_DECLARE_METATYPE(Position)
+
+namespace {
+
+bool put(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+class TestPosition : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parse_data();
+    void parse();
+    void read_what_is_not_a_position_file();
+    void format_data();
+    void format();
+    void write_then_read();
+    void write_replaces_a_link();
+    void write_where_the_user_may_not();
+    void program_folder_data();
+    void program_folder();
+};
+
+void TestPosition::parse_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<Position>("expected");
+    const Position none;
+    QTest::newRow("as written") << QByteArray(R"({"x": 12, "y": 34})") << Position(QPoint(12, 34));
+    QTest::newRow("origin") << QByteArray(R"({"x": 0, "y": 0})") << Position(QPoint(0, 0));
+    QTest::newRow("other spacing and order, extra members")
+        << QByteArray("\n{ \"w\": [1], \"y\":7,\"x\" :\t9 }\n") << Position(QPoint(9, 7));
+    QTest::newRow("whole number written with a point") << QByteArray(R"({"x": 12.0, "y": 3e2})") << Position(QPoint(12, 300));
+    QTest::newRow("largest int") << QByteArray(R"({"x": 2147483647, "y": 1})") << Position(QPoint(2147483647, 1));
+    QTest::newRow("negative x") << QByteArray(R"({"x": -8, "y": 34})") << none;
+    QTest::newRow("negative y") << QByteArray(R"({"x": 12, "y": -1})") << none;
+    QTest::newRow("only x") << QByteArray(R"({"x": 12})") << none;
+    QTest::newRow("only y") << QByteArray(R"({"y": 12})") << none;
+    QTest::newRow("null") << QByteArray(R"({"x": null, "y": 34})") << none;
+    QTest::newRow("text") << QByteArray(R"({"x": "12", "y": 34})") << none;
+    QTest::newRow("array") << QByteArray(R"({"x": [12], "y": 34})") << none;
+    QTest::newRow("object") << QByteArray(R"({"x": {"v": 12}, "y": 34})") << none;
+    QTest::newRow("true") << QByteArray(R"({"x": true, "y": 34})") << none;
+    QTest::newRow("fraction") << QByteArray(R"({"x": 12.5, "y": 34})") << none;
+    QTest::newRow("too large for an int") << QByteArray(R"({"x": 2147483648, "y": 34})") << none;
+    QTest::newRow("huge exponent") << QByteArray(R"({"x": 1e999, "y": 34})") << none;
+    QTest::newRow("top level array") << QByteArray(R"([12, 34])") << none;
+    QTest::newRow("top level number") << QByteArray("12") << none;
+    QTest::newRow("not JSON") << QByteArray("x=12 y=34") << none;
+    QTest::newRow("cut short") << QByteArray(R"({"x": 12, "y": 3)") << none;
+    QTest::newRow("empty") << QByteArray() << none;
+    QTest::newRow("not UTF-8") << QByteArray("{\"x\": 12, \"y\": 34, \"n\": \"\xff\xfe\"}") << none;
+}
+
+void TestPosition::parse()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(Position, expected);
+    QCOMPARE(position::parse(json), expected);
+}
+
+void TestPosition::read_what_is_not_a_position_file()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"ostrolan_config.json"_s);
+    QCOMPARE(position::read(path), Position());
+
+    QVERIFY(QDir(dir.path()).mkdir(u"ostrolan_config.json"_s));
+    QCOMPARE(position::read(path), Position());
+    QVERIFY(QDir(dir.path()).rmdir(u"ostrolan_config.json"_s));
+
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    QCOMPARE(position::read(path), Position());
+    QVERIFY(QFile::remove(path));
+
+    QVERIFY(put(path, R"({"x": 12, "y": 34})" + QByteArray(1 << 20, ' ')));
+    QCOMPARE(position::read(path), Position());
+
+    QVERIFY(put(path, R"({"x": 12, "y": 34})"));
+    QCOMPARE(position::read(path), Position(QPoint(12, 34)));
+}
+
+void TestPosition::format_data()
+{
+    QTest::addColumn<QPoint>("top_left");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("plain") << QPoint(12, 34) << QByteArray(R"({"x": 12, "y": 34})");
+    QTest::newRow("origin") << QPoint(0, 0) << QByteArray(R"({"x": 0, "y": 0})");
+    QTest::newRow("left of the screen") << QPoint(-120, 5) << QByteArray(R"({"x": -120, "y": 5})");
+}
+
+void TestPosition::format()
+{
+    QFETCH(QPoint, top_left);
+    QFETCH(QByteArray, text);
+    QCOMPARE(position::format(top_left), text);
+}
+
+void TestPosition::write_then_read()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"ostrolan_config.json"_s);
+    QVERIFY(put(path, "not JSON at all, and longer than what replaces it"));
+    QVERIFY(position::write(path, QPoint(640, 12)));
+    QCOMPARE(read(path), QByteArray(R"({"x": 640, "y": 12})"));
+    QCOMPARE(position::read(path), Position(QPoint(640, 12)));
+    QVERIFY(QFileInfo(path).permissions() & QFileDevice::ReadOther);
+    // No temporary file is left behind.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList(u"ostrolan_config.json"_s));
+}
+
+void TestPosition::write_replaces_a_link()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"ostrolan_config.json"_s);
+    const QString victim = dir.filePath(u"victim.txt"_s);
+    QVERIFY(put(victim, "precious"));
+    QVERIFY(QFile::link(victim, path));
+
+    QVERIFY(position::write(path, QPoint(1, 2)));
+    QCOMPARE(read(victim), QByteArray("precious"));
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QCOMPARE(read(path), QByteArray(R"({"x": 1, "y": 2})"));
+}
+
+// Root writes anywhere, so the write goes to a user that may not.
+void TestPosition::write_where_the_user_may_not()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to run the subject as another user");
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString path = dir.filePath(u"ostrolan_config.json"_s);
+    QVERIFY(put(path, R"({"x": 5, "y": 6})"));
+
+    const AnotherUser nobody(QStringLiteral(POSITION_CLI));
+    QProcess process;
+    process.start(u"setpriv"_s, nobody.command({ path, u"7"_s, u"8"_s }));
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(read(path), QByteArray(R"({"x": 5, "y": 6})"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList(u"ostrolan_config.json"_s));
+}
+
+void TestPosition::program_folder_data()
+{
+    QTest::addColumn<QString>("invocation");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("absolute") << u"/opt/ostrolan/ostrolan"_s << u"/opt/ostrolan"_s;
+    QTest::newRow("relative") << u"build/ostrolan"_s << u"/home/u/work/build"_s;
+    QTest::newRow("dot slash") << u"./ostrolan"_s << u"/home/u/work"_s;
+    QTest::newRow("dot dot") << u"../bin/ostrolan"_s << u"/home/u/bin"_s;
+    QTest::newRow("bare name through PATH") << u"ostrolan"_s << u"/usr/local/bin"_s;
+}
+
+void TestPosition::program_folder()
+{
+    QFETCH(QString, invocation);
+    QFETCH(QString, folder);
+    QCOMPARE(position::program_folder(invocation, u"/home/u/work"_s, u"/usr/local/bin"_s), folder);
+}
+
+QTEST_GUILESS_MAIN(TestPosition)
+#include "tst_position.moc"
