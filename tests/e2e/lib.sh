@@ -1,0 +1,150 @@
+# Shared by the end-to-end tests: a private X server with a window manager, a fresh HOME,
+# and the real program driven through X alone.
+# shellcheck shell=bash
+set -euo pipefail
+
+OSTROLAN=${OSTROLAN:?path to the built ostrolan}
+WORK=$(mktemp -d)
+chmod 755 "$WORK"
+export HOME=$WORK/home
+mkdir -p "$HOME"
+# The program lives in a folder of its own, so its position file lands there.
+PROGRAM_DIR=$WORK/program
+mkdir -p "$PROGRAM_DIR"
+cp "$OSTROLAN" "$PROGRAM_DIR/ostrolan"
+export XDG_RUNTIME_DIR=$WORK/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY GTK_THEME
+
+PIDS=()
+APP_PID=
+WINDOW=
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -n "${DISPLAY:-}" ] && import -window root "$WORK/failure.png" 2>/dev/null \
+        && cp "$WORK/failure.png" "${TMPDIR:-/tmp}/ostrolan-e2e-failure-$$.png" \
+        && echo "screen at failure: ${TMPDIR:-/tmp}/ostrolan-e2e-failure-$$.png" >&2
+    exit 1
+}
+
+cleanup() {
+    if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; fi
+    local pid
+    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# wait_until SECONDS COMMAND...: polls until COMMAND succeeds; false when time runs out.
+wait_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+start_x() {
+    local n
+    for n in $(seq 100 199); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+    done
+    export DISPLAY=:$n
+    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    PIDS+=($!)
+    wait_until 10 xdpyinfo || fail "Xvfb did not start on $DISPLAY"
+    openbox --sm-disable >/dev/null 2>&1 &
+    PIDS+=($!)
+    wait_until 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+    wait_until 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox is not managing"
+}
+
+find_window() {
+    WINDOW=$(xdotool search --onlyvisible --name '^Ostrolan$' 2>/dev/null | head -1)
+    [ -n "$WINDOW" ]
+}
+
+# start_app [path|relative|bare]: starts the program as a person would, and waits for its window.
+start_app() {
+    local how=${1:-path}
+    case "$how" in
+        path) (cd "$WORK" && exec "$PROGRAM_DIR/ostrolan") & ;;
+        relative) mkdir -p "$WORK/elsewhere" && (cd "$WORK/elsewhere" && exec ../program/ostrolan) & ;;
+        bare) mkdir -p "$WORK/elsewhere" && (cd "$WORK/elsewhere" && PATH="$PROGRAM_DIR:$PATH" exec ostrolan) & ;;
+    esac
+    APP_PID=$!
+    wait_until 15 find_window || fail "no window titled Ostrolan appeared"
+    wait_until 5 focused || xdotool windowactivate "$WINDOW" 2>/dev/null || true
+    wait_until 5 focused || fail "the window did not get the focus"
+}
+
+focused() {
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$WINDOW" ]
+}
+
+# expect_exit STATUS WHAT: waits at most 10 seconds for the program to end with STATUS.
+# (Not in a command substitution: only this shell can wait for its child.)
+expect_exit() {
+    local deadline=$((SECONDS + 10))
+    while kill -0 "$APP_PID" 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the program did not end ($2)"
+        sleep 0.1
+    done
+    local status=0
+    wait "$APP_PID" || status=$?
+    APP_PID=
+    expect_eq "$status" "$1" "exit status ($2)"
+}
+
+# client_origin: the client area's top-left corner on the screen, as "X Y".
+client_origin() {
+    xwininfo -id "$WINDOW" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
+}
+
+# click X Y: a real click at client coordinates.
+click() {
+    xdotool mousemove --window "$WINDOW" "$1" "$2" click 1
+}
+
+# Widgets' places in the client area, from the window's fixed layout.
+ENTRY_AT="200 60"
+RADIO_10_AT="116 95"
+RADIO_20_AT="189 95"
+RADIO_30_AT="262 95"
+GENERATE_AT="40 143"
+LOG_AT="280 300"
+CLOSE_AT="196 428"
+
+# copy_text X Y: what the text box at client X Y shows, through select-all and the clipboard.
+copy_text() {
+    # shellcheck disable=SC2086
+    click $1 $2
+    xdotool key ctrl+a ctrl+c
+    local text
+    for _ in $(seq 30); do
+        text=$(xclip -o -selection clipboard 2>/dev/null) && [ -n "$text" ] && break
+        sleep 0.1
+    done
+    printf '%s' "$text"
+}
+
+log_text() { copy_text $LOG_AT; }
+
+log_line_count() { log_text | grep -c '^\[[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\] ' || true; }
+
+# pixel X Y: the colour at client X Y as #rrggbb.
+pixel() {
+    local origin
+    read -r ox oy <<<"$(client_origin)"
+    import -window root -crop "1x1+$((ox + $1))+$((oy + $2))" +repage -depth 8 txt:- 2>/dev/null \
+        | grep -o '#[0-9A-Fa-f]\{6\}' | head -1 | tr 'A-F' 'a-f'
+}
+
+expect_eq() {
+    [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"
+}
+
+POSITION_FILE_FORM='^\{"x": -?[0-9]+, "y": -?[0-9]+\}$'

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The window reopens where the window manager last put it; a damaged file or a position
+# off the screen's top-left gives the default place, and the file is written afresh.
+source "$(dirname "$0")/lib.sh"
+start_x
+config=$PROGRAM_DIR/ostrolan_config.json
+
+start_app path
+default_place=$(client_origin)
+wmctrl -i -r "$WINDOW" -e 0,333,222,-1,-1
+wait_until 5 test "$(client_origin)" != "$default_place" || fail "the window manager did not move the window"
+moved_to=$(client_origin)
+xdotool key ctrl+q
+expect_exit 0 "Ctrl+Q"
+[[ "$(cat "$config")" =~ $POSITION_FILE_FORM ]] || fail "position file: $(cat "$config")"
+
+start_app path
+expect_eq "$(client_origin)" "$moved_to" "reopened at"
+xdotool key ctrl+q
+expect_exit 0 "Ctrl+Q"
+
+printf 'not JSON at all' >"$config"
+start_app path
+expect_eq "$(client_origin)" "$default_place" "placed with a damaged file"
+xdotool key ctrl+q
+expect_exit 0 "Ctrl+Q"
+[[ "$(cat "$config")" =~ $POSITION_FILE_FORM ]] || fail "damaged file not rewritten: $(cat "$config")"
+
+# Partly left of the screen: saved negative, ignored at the next start.
+start_app path
+xdotool windowmove "$WINDOW" -100 50
+wait_until 5 bash -c "xwininfo -id $WINDOW | grep -q 'Absolute upper-left X:  -'" || fail "could not move left of the screen"
+xdotool key ctrl+q
+expect_exit 0 "Ctrl+Q"
+grep -q '"x": -' "$config" || fail "expected a negative x: $(cat "$config")"
+start_app path
+expect_eq "$(client_origin)" "$default_place" "placed after a negative position"
+xdotool key ctrl+q
+expect_exit 0 "Ctrl+Q"
+echo "PASS: position"
