@@ -79,9 +79,9 @@ Failure TargetFolder::create()
     return {};
 }
 
-// Opens or creates name as a regular file. O_NOFOLLOW refuses a link; O_NONBLOCK keeps
-// a FIFO from hanging the run until the type check turns it down.
-Failure TargetFolder::open_file(const QString &name, int flags, int &fd) const
+// Opens or creates name as a regular file and tells its size. O_NOFOLLOW refuses a link;
+// O_NONBLOCK keeps a FIFO from hanging the run until the type check turns it down.
+Failure TargetFolder::open_file(const QString &name, int flags, int &fd, qint64 &size) const
 {
     fd = ::openat(folder_fd, native(name).constData(), flags | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                   0666);
@@ -92,13 +92,15 @@ Failure TargetFolder::open_file(const QString &name, int flags, int &fd) const
         return failure(name, errno);
     if (!S_ISREG(st.st_mode))
         return u"通常のファイルではありません: %1"_s.arg(shown_path(name));
+    size = st.st_size;
     return {};
 }
 
 Failure TargetFolder::touch(const QString &name)
 {
     Descriptor file;
-    if (Failure failed = open_file(name, O_RDONLY, file.fd))
+    qint64 size = 0;
+    if (Failure failed = open_file(name, O_RDONLY, file.fd, size))
         return failed;
     if (::futimens(file.fd, nullptr) != 0)
         return failure(name, errno);
@@ -109,9 +111,11 @@ Failure TargetFolder::write_whole(const QString &name, QByteArrayView bytes)
 {
     // Not O_TRUNC: nothing is cut before the name is known to hold a regular file.
     Descriptor file;
-    if (Failure failed = open_file(name, O_WRONLY, file.fd))
+    qint64 size = 0;
+    if (Failure failed = open_file(name, O_WRONLY, file.fd, size))
         return failed;
-    if (::ftruncate(file.fd, 0) != 0)
+    // A new file is empty already; truncating it anyway makes ext4 flush it on close.
+    if (size != 0 && ::ftruncate(file.fd, 0) != 0)
         return failure(name, errno);
     const char *data = bytes.data();
     qsizetype left = bytes.size();

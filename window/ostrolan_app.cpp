@@ -20,6 +20,8 @@
 #include <QTime>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -168,6 +170,8 @@ void OstrolanApp::setup_ui()
     log_textbox->setAccessibleName(log_name);
     // Tab moves on rather than trapping the keyboard in the log.
     log_textbox->setTabChangesFocus(true);
+    // A log has nothing to undo, and an undo record per line would grow without end.
+    log_textbox->setUndoRedoEnabled(false);
     column.add(log_textbox, 20, 5, 10, Qt::AlignHCenter);
 
     log_message(started_line);
@@ -191,7 +195,11 @@ void OstrolanApp::setup_keybinds()
 
 void OstrolanApp::log_message(const QString &msg)
 {
-    const QString line = u"[%1] %2\n"_s.arg(QTime::currentTime().toString(u"HH:mm:ss"_s), msg);
+    // "%H:%M:%S" by hand: QTime::toString parses its format on every call.
+    const QTime now = QTime::currentTime();
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "[%02d:%02d:%02d] ", now.hour(), now.minute(), now.second());
+    const QString line = QLatin1StringView(stamp) + msg + u'\n';
     QTextCursor end(log_textbox->document());
     end.movePosition(QTextCursor::End);
     // A character asking for emoji presentation (U+FE0F after it) gets the emoji font,
@@ -208,14 +216,29 @@ void OstrolanApp::log_message(const QString &msg)
         done = at + 1;
     }
     end.insertText(line.mid(done), QTextCharFormat());
+    scroll_log_to_end();
+}
+
+void OstrolanApp::scroll_log_to_end()
+{
     QScrollBar *scroll = log_textbox->verticalScrollBar();
     scroll->setValue(scroll->maximum());
 }
 
 void OstrolanApp::generate_files()
 {
+    // The run's lines show together when it returns anyway. One edit block lays them out
+    // once rather than line by line, and with the view's updates off, scrolling to the end
+    // skips laying out the lines it passes over.
+    QWidget *view = log_textbox->viewport();
+    view->setUpdatesEnabled(false);
+    QTextCursor batch(log_textbox->document());
+    batch.beginEditBlock();
     scatter::generate_files(path_var->text(), count_var->checkedId(), rng,
                             [this](const QString &line) { log_message(line); });
+    batch.endEditBlock();
+    scroll_log_to_end();
+    view->setUpdatesEnabled(true);
 }
 
 void OstrolanApp::browse_folder()

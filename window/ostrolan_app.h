@@ -47,6 +47,7 @@ private:
     void setup_keybinds();
     void restore_window_position();
     void save_window_position();
+    void scroll_log_to_end();
 
     QRandomGenerator rng = QRandomGenerator::securelySeeded();
     bool exiting = false;

@@ -1,0 +1,168 @@
+// One scatter run of 30 items through the real window, against the same file-system calls
+// in a plain loop; and the same run once the log holds 10,000 runs' lines.
+#include "window/ostrolan_app.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int count = 30;
+
+// Fresh, empty folders for the timed runs, made and removed outside the timing.
+class Folders
+{
+public:
+    std::string next()
+    {
+        return root.path().toStdString() + "/run" + std::to_string(made++);
+    }
+    void clear() { QDir(root.path()).removeRecursively(), QDir().mkpath(root.path()); }
+
+private:
+    QTemporaryDir root;
+    int made = 0;
+};
+
+void window_run(benchmark::State &state, OstrolanApp &app)
+{
+    Folders folders;
+    int since_clear = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (++since_clear == 500) {
+            folders.clear();
+            since_clear = 0;
+        }
+        app.path_var->setText(QString::fromStdString(folders.next()));
+        state.ResumeTiming();
+        app.generate_files();
+    }
+}
+
+// A window that has made this many runs into one folder, each adding 32 lines to its log,
+// kept for every repetition, with the heap those lines took.
+struct Prepared
+{
+    OstrolanApp *app;
+    double heap_bytes_per_line;
+};
+
+Prepared prepared(int earlier_runs)
+{
+    static std::map<int, Prepared> made;
+    if (const auto found = made.find(earlier_runs); found != made.end())
+        return found->second;
+    static QTemporaryDir earlier;
+    auto *app = new OstrolanApp;
+    app->count_var->button(count)->setChecked(true);
+    app->show();
+    app->path_var->setText(earlier.path());
+    QApplication::processEvents();
+    const size_t heap_before = mallinfo2().uordblks;
+    for (int run = 0; run < earlier_runs; ++run)
+        app->generate_files();
+    QApplication::processEvents();
+    const size_t heap_after = mallinfo2().uordblks;
+    const double per_line = earlier_runs ? double(heap_after - heap_before) / (earlier_runs * (count + 2.0)) : 0;
+    return made[earlier_runs] = { app, per_line };
+}
+
+void BM_window_run_after(benchmark::State &state)
+{
+    const Prepared window = prepared(int(state.range(0)));
+    window_run(state, *window.app);
+    if (window.heap_bytes_per_line > 0)
+        state.counters["heap_bytes_per_log_line"] = window.heap_bytes_per_line;
+}
+
+// The same system calls the run makes, for a mix of the nine kinds, with the names made
+// beforehand.
+void BM_floor_run(benchmark::State &state)
+{
+    struct Item
+    {
+        std::string name;
+        int kind; // 0 touch, 1 write, 2 folder
+        std::string content;
+    };
+    const char *stems[] = { "文書_", "表計算_", "メモ_", "スクリプト_", "画像_", "写真_", "動画_", "映像_" };
+    const char *extensions[] = { ".docx", ".xlsx", ".txt", ".bat", ".png", ".jpg", ".mp4", ".wmv" };
+    const int kinds[] = { 0, 0, 1, 1, 1, 1, 0, 0, 2 };
+    std::vector<Item> items;
+    int folders_made = 0;
+    for (int i = 1; i <= count; ++i) {
+        const int k = (i - 1) % 9;
+        char idx[8];
+        std::snprintf(idx, sizeof idx, "%03d", i);
+        if (k == 8)
+            items.push_back({ ++folders_made == 1 ? std::string("新しいフォルダー")
+                                                   : "新しいフォルダー (" + std::to_string(folders_made) + ")",
+                              2, {} });
+        else
+            items.push_back({ stems[k] + std::string(idx) + extensions[k], kinds[k],
+                              k == 2 ? "テストデータ" : k == 3 ? "@echo off" : k == 4 ? std::string(67, 'p')
+                                  : k == 5 ? std::string(159, 'j') : "" });
+    }
+
+    Folders folders;
+    int since_clear = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (++since_clear == 500) {
+            folders.clear();
+            since_clear = 0;
+        }
+        const std::string target = folders.next();
+        state.ResumeTiming();
+        ::mkdir(target.c_str(), 0777);
+        const int dir = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (const Item &item : items) {
+            struct stat st;
+            if (item.kind == 2) {
+                ::mkdirat(dir, item.name.c_str(), 0777);
+                continue;
+            }
+            const int flags = (item.kind == 0 ? O_RDONLY : O_WRONLY) | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+            const int fd = ::openat(dir, item.name.c_str(), flags, 0666);
+            ::fstat(fd, &st);
+            if (item.kind == 0) {
+                ::futimens(fd, nullptr);
+            } else {
+                if (st.st_size != 0)
+                    ::ftruncate(fd, 0);
+                benchmark::DoNotOptimize(::write(fd, item.content.data(), item.content.size()));
+            }
+            ::close(fd);
+        }
+        ::close(dir);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_floor_run)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_window_run_after)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qt(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

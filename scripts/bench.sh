@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Builds in Release and measures Ostrolan against the floors no program of its kind can beat,
+# alternating program and floor in one run. Prints one table and, last, one line per goal.
+# usage: scripts/bench.sh [REPETITIONS]   (default 11)
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+check_platform
+install_packages "${RUNTIME_PACKAGES[@]}" xvfb xauth libbenchmark-dev libx11-dev python3
+reps=${1:-11}
+BUILD_DIR=$ROOT/build-bench
+build -DOSTROLAN_TESTS=OFF -DOSTROLAN_BENCH=ON >/dev/null
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Start-up and idle memory: each program started by the probe on a bare X server, in turns.
+for n in $(seq 100 199); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+done
+export DISPLAY=:$n
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME/Desktop" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+cp "$BUILD_DIR/ostrolan" "$BUILD_DIR/bench/floor_window" "$BUILD_DIR/bench/empty_window" "$work/"
+programs=(ostrolan floor_window empty_window)
+for program in "${programs[@]}"; do # warm the caches once
+    "$BUILD_DIR/bench/startup_probe" "$work/$program" >/dev/null
+done
+for _ in $(seq "$reps"); do
+    for program in "${programs[@]}"; do
+        echo "$program $("$BUILD_DIR/bench/startup_probe" "$work/$program")" >>"$work/startup.txt"
+    done
+done
+
+# The run: in-process, against the plain loop, interleaved, into folders on the usual disk.
+"$BUILD_DIR/bench/bench_run" --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
+    --benchmark_format=json --benchmark_out="$work/run.json" >/dev/null 2>&1
+
+python3 - "$work/startup.txt" "$work/run.json" <<'PY'
+import json, statistics, sys
+
+startup = {}
+for line in open(sys.argv[1]):
+    name, map_ms, rss, close_ms, status = line.split()
+    startup.setdefault(name, []).append((float(map_ms), int(rss), float(close_ms), int(status)))
+med = lambda values: statistics.median(values)
+start = {n: med([r[0] for r in rows]) for n, rows in startup.items()}
+rss = {n: med([r[1] for r in rows]) for n, rows in startup.items()}
+close = {n: med([r[2] for r in rows]) for n, rows in startup.items()}
+bad = [n for n, rows in startup.items() if any(r[3] != 0 for r in rows)]
+
+runs = {}
+per_line = {}
+for b in json.load(open(sys.argv[2]))["benchmarks"]:
+    if b.get("run_type") != "iteration":
+        continue
+    name = b["run_name"].split("/min_time")[0]
+    runs.setdefault(name, []).append(b["real_time"])
+    if "heap_bytes_per_log_line" in b:
+        per_line[name] = b["heap_bytes_per_log_line"]
+run = {n: med(v) for n, v in runs.items()}
+
+print(f"{'figure':58} {'median':>12}")
+for n in ("ostrolan", "floor_window", "empty_window"):
+    print(f"{'start-up to window shown, ' + n:58} {start[n]:9.1f} ms")
+for n in ("ostrolan", "floor_window", "empty_window"):
+    print(f"{'peak RSS after start-up, ' + n:58} {rss[n] / 1024:9.1f} MiB")
+for n in ("ostrolan", "floor_window", "empty_window"):
+    print(f"{'close request to process end, ' + n:58} {close[n]:9.1f} ms")
+labels = {
+    "BM_floor_run": "30 items, plain loop of the same system calls",
+    "BM_window_run_after/0": "30 items through the window, fresh log",
+    "BM_window_run_after/1000": "30 items through the window, after 1,000 runs",
+    "BM_window_run_after/10000": "30 items through the window, after 10,000 runs",
+}
+for key, label in labels.items():
+    print(f"{label:58} {run[key]:9.0f} us")
+for key in ("BM_window_run_after/1000", "BM_window_run_after/10000"):
+    print(f"{'heap per log line, ' + key.split('/')[1] + ' runs':58} {per_line[key]:9.0f} B")
+if bad:
+    print("non-zero exit status from: " + ", ".join(bad))
+print()
+print(f"start-up vs empty window: {start['ostrolan'] / start['empty_window']:.2f} (report only)")
+print(f"start-up: {start['ostrolan'] / start['floor_window']:.2f} (goal ≤ 1.1)")
+print(f"idle memory: {rss['ostrolan'] / rss['floor_window']:.2f} (goal ≤ 1.1)")
+print(f"scatter run: {run['BM_window_run_after/0'] / run['BM_floor_run']:.2f} (goal ≤ 2)")
+print(f"run after 10,000 runs: {run['BM_window_run_after/10000'] / run['BM_window_run_after/0']:.2f} (goal ≤ 1.2)")
+PY
