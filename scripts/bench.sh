@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds in Release and measures Ostrolan against the floors no program of its kind can beat,
 # alternating program and floor in one run. Prints one table and, last, one line per goal.
-# usage: scripts/bench.sh [REPETITIONS]   (default 11)
+# usage: scripts/bench.sh [REPETITIONS]   (default 21)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 check_platform
 install_packages "${RUNTIME_PACKAGES[@]}" xvfb xauth libbenchmark-dev libx11-dev python3
-reps=${1:-11}
+reps=${1:-21}
 BUILD_DIR=$ROOT/build-bench
 build -DOSTROLAN_TESTS=OFF -DOSTROLAN_BENCH=ON >/dev/null
 

@@ -205,7 +205,7 @@ void OstrolanApp::log_message(const QString &msg)
     // A character asking for emoji presentation (U+FE0F after it) gets the emoji font,
     // or a CJK font's plain glyph may win.
     qsizetype done = 0;
-    for (qsizetype at = line.indexOf(QChar(0xfe0f)); at > 0; at = line.indexOf(QChar(0xfe0f), at + 1)) {
+    for (qsizetype at = line.indexOf(QChar(0xfe0f)); at >= 0; at = line.indexOf(QChar(0xfe0f), at + 1)) {
         const qsizetype symbol = at >= 2 && line[at - 1].isLowSurrogate() ? at - 2 : at - 1;
         if (symbol < done)
             continue;

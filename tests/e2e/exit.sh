@@ -29,4 +29,13 @@ try_way relative ctrl+q
 try_way bare ctrl+shift+q
 try_way path caps-lock
 try_way bare title-bar
+
+# Started by a user who may not write the program folder: it runs and ends as usual, and
+# no position is kept.
+rm -f "$config"
+start_app nobody
+xdotool key ctrl+q
+expect_exit 0 "Ctrl+Q, started by a user who may not write its folder"
+[ -z "$(ls -A "$PROGRAM_DIR" | grep -v '^ostrolan$')" ] || fail "files left in the program folder: $(ls -A "$PROGRAM_DIR")"
+echo "ok: Ctrl+Q, started by a user who may not write its folder"
 echo "PASS: exit"

@@ -33,7 +33,7 @@ check_items() {
 # F9 with the focus in the entry.
 click $ENTRY_AT
 xdotool key F9
-wait_until 10 test "$(items)" -eq 20 || fail "expected 20 items, found $(items)"
+wait_until 10 'test "$(items)" -eq 20' || fail "expected 20 items, found $(items)"
 check_items
 expect_eq "$(log_line_count)" 23 "log lines after the first run"
 expect_eq "$(end_lines 20)" 1 "end lines"
@@ -41,20 +41,20 @@ expect_eq "$(end_lines 20)" 1 "end lines"
 # F9 with the focus in the log: the same names again.
 click $LOG_AT
 xdotool key F9
-wait_until 10 test "$(log_line_count)" -eq 45 || fail "second run: $(log_line_count) log lines"
+wait_until 10 'test "$(log_line_count)" -eq 45' || fail "second run: $(log_line_count) log lines"
 check_items
 expect_eq "$(end_lines 20)" 2 "end lines after the second run"
 
 # The count chosen with the mouse, the run started with the mouse.
 click $RADIO_30_AT
 click $GENERATE_AT
-wait_until 10 test "$(end_lines 30)" -eq 1 || fail "no run of 30"
+wait_until 10 'test "$(end_lines 30)" -eq 1' || fail "no run of 30"
 expect_eq "$(log_line_count)" 77 "log lines after a run of 30"
 log_text | grep -q "作成: .*_030\.\|作成: 新しいフォルダー" || fail "no item 030"
 check_items
 click $RADIO_10_AT
 click $GENERATE_AT
-wait_until 10 test "$(end_lines 10)" -eq 1 || fail "no run of 10"
+wait_until 10 'test "$(end_lines 10)" -eq 1' || fail "no run of 10"
 expect_eq "$(log_line_count)" 89 "log lines after a run of 10"
 
 xdotool key ctrl+q

@@ -37,11 +37,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# wait_until SECONDS COMMAND...: polls until COMMAND succeeds; false when time runs out.
+# wait_until SECONDS 'CONDITION': evaluates the shell CONDITION afresh until it holds; false
+# when time runs out. Quote it, so that $(...) inside runs on every try.
 wait_until() {
     local deadline=$((SECONDS + $1))
-    shift
-    until "$@" >/dev/null 2>&1; do
+    until eval "$2" >/dev/null 2>&1; do
         [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.1
     done
@@ -55,11 +55,10 @@ start_x() {
     export DISPLAY=:$n
     Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     PIDS+=($!)
-    wait_until 10 xdpyinfo || fail "Xvfb did not start on $DISPLAY"
+    wait_until 30 xdpyinfo || fail "Xvfb did not start on $DISPLAY"
     openbox --sm-disable >/dev/null 2>&1 &
     PIDS+=($!)
-    wait_until 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
-    wait_until 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox is not managing"
+    wait_until 30 "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox is not managing"
 }
 
 find_window() {
@@ -67,18 +66,21 @@ find_window() {
     [ -n "$WINDOW" ]
 }
 
-# start_app [path|relative|bare]: starts the program as a person would, and waits for its window.
+# start_app [path|relative|bare|nobody]: starts the program as a person would, and waits for its window.
 start_app() {
     local how=${1:-path}
     case "$how" in
         path) (cd "$WORK" && exec "$PROGRAM_DIR/ostrolan") & ;;
         relative) mkdir -p "$WORK/elsewhere" && (cd "$WORK/elsewhere" && exec ../program/ostrolan) & ;;
         bare) mkdir -p "$WORK/elsewhere" && (cd "$WORK/elsewhere" && PATH="$PROGRAM_DIR:$PATH" exec ostrolan) & ;;
+        nobody) mkdir -p "$WORK/nobody" && chmod 777 "$WORK/nobody" && (cd "$WORK/nobody" &&
+            exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$WORK/nobody" XDG_RUNTIME_DIR= \
+                "$PROGRAM_DIR/ostrolan") & ;;
     esac
     APP_PID=$!
-    wait_until 15 find_window || fail "no window titled Ostrolan appeared"
-    wait_until 5 focused || xdotool windowactivate "$WINDOW" 2>/dev/null || true
-    wait_until 5 focused || fail "the window did not get the focus"
+    wait_until 30 find_window || fail "no window titled Ostrolan appeared"
+    wait_until 10 focused || xdotool windowactivate "$WINDOW" 2>/dev/null || true
+    wait_until 10 focused || fail "the window did not get the focus"
 }
 
 focused() {
@@ -120,6 +122,8 @@ CLOSE_AT="196 428"
 
 # copy_text X Y: what the text box at client X Y shows, through select-all and the clipboard.
 copy_text() {
+    # An empty clipboard first, so a stale copy can't pass for this one.
+    xclip -selection clipboard -i /dev/null
     # shellcheck disable=SC2086
     click $1 $2
     xdotool key ctrl+a ctrl+c

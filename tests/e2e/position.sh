@@ -8,7 +8,7 @@ config=$PROGRAM_DIR/ostrolan_config.json
 start_app path
 default_place=$(client_origin)
 wmctrl -i -r "$WINDOW" -e 0,333,222,-1,-1
-wait_until 5 test "$(client_origin)" != "$default_place" || fail "the window manager did not move the window"
+wait_until 10 'test "$(client_origin)" != "$default_place"' || fail "the window manager did not move the window"
 moved_to=$(client_origin)
 xdotool key ctrl+q
 expect_exit 0 "Ctrl+Q"
@@ -29,7 +29,7 @@ expect_exit 0 "Ctrl+Q"
 # Partly left of the screen: saved negative, ignored at the next start.
 start_app path
 xdotool windowmove "$WINDOW" -100 50
-wait_until 5 bash -c "xwininfo -id $WINDOW | grep -q 'Absolute upper-left X:  -'" || fail "could not move left of the screen"
+wait_until 10 'xwininfo -id "$WINDOW" | grep -q "Absolute upper-left X:  -"' || fail "could not move left of the screen"
 xdotool key ctrl+q
 expect_exit 0 "Ctrl+Q"
 grep -q '"x": -' "$config" || fail "expected a negative x: $(cat "$config")"
