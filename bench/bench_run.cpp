@@ -22,15 +22,17 @@ namespace {
 
 constexpr int count = 30;
 
-// Fresh, empty folders for the timed runs, made and removed outside the timing.
+// Fresh, empty folders for the timed runs; the caller makes them outside the timing.
 class Folders
 {
 public:
     std::string next()
     {
-        return root.path().toStdString() + "/run" + std::to_string(made++);
+        // Clear out now and then, so the file system doesn't fill up over a long run.
+        if (++made % 500 == 0)
+            QDir(root.path()).removeRecursively(), QDir().mkpath(root.path());
+        return root.path().toStdString() + "/run" + std::to_string(made);
     }
-    void clear() { QDir(root.path()).removeRecursively(), QDir().mkpath(root.path()); }
 
 private:
     QTemporaryDir root;
@@ -40,13 +42,8 @@ private:
 void window_run(benchmark::State &state, OstrolanApp &app)
 {
     Folders folders;
-    int since_clear = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (++since_clear == 500) {
-            folders.clear();
-            since_clear = 0;
-        }
         app.path_var->setText(QString::fromStdString(folders.next()));
         state.ResumeTiming();
         app.generate_files();
@@ -101,31 +98,28 @@ void BM_floor_run(benchmark::State &state)
     };
     const char *stems[] = { "文書_", "表計算_", "メモ_", "スクリプト_", "画像_", "写真_", "動画_", "映像_" };
     const char *extensions[] = { ".docx", ".xlsx", ".txt", ".bat", ".png", ".jpg", ".mp4", ".wmv" };
-    const int kinds[] = { 0, 0, 1, 1, 1, 1, 0, 0, 2 };
+    const int kinds[] = { 0, 0, 1, 1, 1, 1, 0, 0 };
+    // Contents of the placeholders' sizes: the text, the script, the PNG, the JPEG.
+    const std::string contents[] = { "", "", "テストデータ", "@echo off", std::string(67, 'p'), std::string(159, 'j'), "", "" };
     std::vector<Item> items;
     int folders_made = 0;
     for (int i = 1; i <= count; ++i) {
         const int k = (i - 1) % 9;
+        if (k == 8) {
+            ++folders_made;
+            items.push_back({ folders_made == 1 ? std::string("新しいフォルダー")
+                                                : "新しいフォルダー (" + std::to_string(folders_made) + ")",
+                              2, {} });
+            continue;
+        }
         char idx[8];
         std::snprintf(idx, sizeof idx, "%03d", i);
-        if (k == 8)
-            items.push_back({ ++folders_made == 1 ? std::string("新しいフォルダー")
-                                                   : "新しいフォルダー (" + std::to_string(folders_made) + ")",
-                              2, {} });
-        else
-            items.push_back({ stems[k] + std::string(idx) + extensions[k], kinds[k],
-                              k == 2 ? "テストデータ" : k == 3 ? "@echo off" : k == 4 ? std::string(67, 'p')
-                                  : k == 5 ? std::string(159, 'j') : "" });
+        items.push_back({ stems[k] + std::string(idx) + extensions[k], kinds[k], contents[k] });
     }
 
     Folders folders;
-    int since_clear = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (++since_clear == 500) {
-            folders.clear();
-            since_clear = 0;
-        }
         const std::string target = folders.next();
         state.ResumeTiming();
         ::mkdir(target.c_str(), 0777);

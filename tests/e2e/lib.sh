@@ -48,17 +48,16 @@ wait_until() {
 }
 
 start_x() {
-    local n
-    for n in $(seq 100 199); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
-    done
-    export DISPLAY=:$n
-    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    # Xvfb picks a free display itself and writes its number to the pipe.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     PIDS+=($!)
-    wait_until 30 xdpyinfo || fail "Xvfb did not start on $DISPLAY"
-    openbox --sm-disable >/dev/null 2>&1 &
+    wait_until 30 'test -s "$WORK/display"' || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    export DISPLAY=:$(cat "$WORK/display")
+    wait_until 30 xdpyinfo || fail "Xvfb does not answer on $DISPLAY"
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
     PIDS+=($!)
-    wait_until 30 "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox is not managing"
+    wait_until 30 "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" \
+        || fail "openbox is not managing $DISPLAY: $(cat "$WORK/openbox.log")"
 }
 
 find_window() {
