@@ -74,7 +74,8 @@ Prepared prepared(int earlier_runs)
         app->generate_files();
     QApplication::processEvents();
     const size_t heap_after = mallinfo2().uordblks;
-    const double per_line = earlier_runs ? double(heap_after - heap_before) / (earlier_runs * (count + 2.0)) : 0;
+    const double per_line =
+        earlier_runs ? double(heap_after - heap_before) / (earlier_runs * (count + 2.0)) : 0;
     return made[earlier_runs] = { app, per_line };
 }
 
@@ -100,7 +101,9 @@ void BM_floor_run(benchmark::State &state)
     const char *extensions[] = { ".docx", ".xlsx", ".txt", ".bat", ".png", ".jpg", ".mp4", ".wmv" };
     const int kinds[] = { 0, 0, 1, 1, 1, 1, 0, 0 };
     // Contents of the placeholders' sizes: the text, the script, the PNG, the JPEG.
-    const std::string contents[] = { "", "", "テストデータ", "@echo off", std::string(67, 'p'), std::string(159, 'j'), "", "" };
+    const std::string contents[] = {
+        "", "", "テストデータ", "@echo off", std::string(67, 'p'), std::string(159, 'j'), "", ""
+    };
     std::vector<Item> items;
     int folders_made = 0;
     for (int i = 1; i <= count; ++i) {
@@ -109,7 +112,8 @@ void BM_floor_run(benchmark::State &state)
             ++folders_made;
             items.push_back({ folders_made == 1 ? std::string("新しいフォルダー")
                                                 : "新しいフォルダー (" + std::to_string(folders_made) + ")",
-                              2, {} });
+                              2,
+                              {} });
             continue;
         }
         char idx[8];
@@ -130,7 +134,8 @@ void BM_floor_run(benchmark::State &state)
                 ::mkdirat(dir, item.name.c_str(), 0777);
                 continue;
             }
-            const int flags = (item.kind == 0 ? O_RDONLY : O_WRONLY) | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+            const int flags =
+                (item.kind == 0 ? O_RDONLY : O_WRONLY) | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
             const int fd = ::openat(dir, item.name.c_str(), flags, 0666);
             ::fstat(fd, &st);
             if (item.kind == 0) {

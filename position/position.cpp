@@ -88,7 +88,8 @@ std::optional<QPoint> read(const QString &path)
 
 QByteArray format(QPoint top_left)
 {
-    return "{\"x\": " + QByteArray::number(top_left.x()) + ", \"y\": " + QByteArray::number(top_left.y()) + '}';
+    return "{\"x\": " + QByteArray::number(top_left.x()) + ", \"y\": " + QByteArray::number(top_left.y())
+           + '}';
 }
 
 bool write(const QString &path, QPoint top_left)

@@ -6,6 +6,7 @@ namespace {
 // 67 bytes: signature; IHDR 1 x 1, 8-bit greyscale, no interlace; IDAT holding
 // zlib.compress(b"\x00\x00", 9) (filter byte 0, one black pixel); IEND. Each chunk's
 // CRC-32 is taken over its type and data, as the PNG standard asks.
+// clang-format off
 constexpr unsigned char png_bytes[] = {
     0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, // signature
     0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, // IHDR, 13 bytes
@@ -47,6 +48,7 @@ constexpr unsigned char jpg_bytes[] = {
     0x3f,                                           // entropy-coded data
     0xff, 0xd9,                                     // EOI
 };
+// clang-format on
 
 } // namespace
 

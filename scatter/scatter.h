@@ -11,9 +11,11 @@ class QRandomGenerator;
 namespace scatter {
 
 // The kinds a run draws from, all equally likely.
+// clang-format off
 inline constexpr std::array<std::string_view, 9> selected_types = {
     "word", "excel", "txt", "bat", "png", "jpg", "mp4", "wmv", "folder",
 };
+// clang-format on
 
 using LogSink = std::function<void(const QString &line)>;
 

@@ -49,7 +49,7 @@ public:
 
 } // namespace
 
-TargetFolder::TargetFolder(const QString &path) : path(path) { }
+TargetFolder::TargetFolder(const QString &path) : path(path) {}
 
 TargetFolder::~TargetFolder()
 {

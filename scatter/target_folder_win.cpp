@@ -21,13 +21,15 @@ DWORD make_path(const std::wstring &path)
         return ERROR_PATH_NOT_FOUND;
     if (const DWORD error = make_path(path.substr(0, slash)))
         return error;
-    return CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS ? 0 : GetLastError();
+    if (CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
+        return 0;
+    return GetLastError();
 }
 
 class Handle
 {
 public:
-    explicit Handle(HANDLE h) : h(h) { }
+    explicit Handle(HANDLE h) : h(h) {}
     ~Handle() { close(); }
     bool close()
     {
@@ -41,7 +43,7 @@ public:
 
 } // namespace
 
-TargetFolder::TargetFolder(const QString &path) : path(path) { }
+TargetFolder::TargetFolder(const QString &path) : path(path) {}
 
 TargetFolder::~TargetFolder() = default;
 
@@ -75,8 +77,9 @@ namespace {
 // name taken by a link is refused.
 HANDLE open_regular(const std::wstring &file, DWORD access)
 {
-    HANDLE h = CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE h =
+        CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return h;
     BY_HANDLE_FILE_INFORMATION info;
@@ -110,7 +113,8 @@ Failure TargetFolder::write_whole(const QString &name, QByteArrayView bytes)
     if (!file.valid() || !SetEndOfFile(file.h))
         return failure(name, int(GetLastError()));
     DWORD written = 0;
-    if (!WriteFile(file.h, bytes.data(), DWORD(bytes.size()), &written, nullptr) || written != DWORD(bytes.size()))
+    if (!WriteFile(file.h, bytes.data(), DWORD(bytes.size()), &written, nullptr)
+        || written != DWORD(bytes.size()))
         return failure(name, int(GetLastError()));
     if (!file.close())
         return failure(name, int(GetLastError()));

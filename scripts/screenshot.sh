@@ -16,7 +16,7 @@ cleanup() {
 trap cleanup EXIT
 
 display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 800x700x24 -nolisten tcp &
+Xvfb "$display" -screen 0 800x700x24 -nolisten tcp -noreset &
 pids+=($!)
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done

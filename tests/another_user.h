@@ -13,8 +13,9 @@ class AnotherUser
 public:
     explicit AnotherUser(const QString &executable)
     {
-        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                 | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                 | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                 | QFileDevice::ExeOther);
         copy = folder.filePath(QFileInfo(executable).fileName());
         QFile::copy(executable, copy);
     }
@@ -23,7 +24,7 @@ public:
     {
         return QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                              QStringLiteral("--clear-groups"), copy }
-        + arguments;
+               + arguments;
     }
 
 private:

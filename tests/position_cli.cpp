@@ -7,5 +7,6 @@ int main(int argc, char **argv)
 {
     if (argc != 4)
         return 2;
-    return position::write(QString::fromUtf8(argv[1]), QPoint(std::atoi(argv[2]), std::atoi(argv[3]))) ? 0 : 1;
+    return position::write(QString::fromUtf8(argv[1]), QPoint(std::atoi(argv[2]), std::atoi(argv[3]))) ? 0
+                                                                                                       : 1;
 }

@@ -58,8 +58,10 @@ void TestPosition::parse_data()
     QTest::newRow("origin") << QByteArray(R"({"x": 0, "y": 0})") << Position(QPoint(0, 0));
     QTest::newRow("other spacing and order, extra members")
         << QByteArray("\n{ \"w\": [1], \"y\":7,\"x\" :\t9 }\n") << Position(QPoint(9, 7));
-    QTest::newRow("whole number written with a point") << QByteArray(R"({"x": 12.0, "y": 3e2})") << Position(QPoint(12, 300));
-    QTest::newRow("largest int") << QByteArray(R"({"x": 2147483647, "y": 1})") << Position(QPoint(2147483647, 1));
+    QTest::newRow("whole number written with a point")
+        << QByteArray(R"({"x": 12.0, "y": 3e2})") << Position(QPoint(12, 300));
+    QTest::newRow("largest int") << QByteArray(R"({"x": 2147483647, "y": 1})")
+                                 << Position(QPoint(2147483647, 1));
     QTest::newRow("negative x") << QByteArray(R"({"x": -8, "y": 34})") << none;
     QTest::newRow("negative y") << QByteArray(R"({"x": 12, "y": -1})") << none;
     QTest::newRow("only x") << QByteArray(R"({"x": 12})") << none;
@@ -157,8 +159,9 @@ void TestPosition::write_where_the_user_may_not()
     if (::geteuid() != 0)
         QSKIP("needs root to run the subject as another user");
     QTemporaryDir dir;
-    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                  | QFileDevice::ExeOther));
     const QString path = dir.filePath(u"ostrolan_config.json"_s);
     QVERIFY(put(path, R"({"x": 5, "y": 6})"));
 

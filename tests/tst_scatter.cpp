@@ -165,7 +165,8 @@ void TestScatter::makes_every_item_and_logs_it()
         on_disk.append(item.name);
     }
     on_disk.sort();
-    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), on_disk);
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+             on_disk);
 }
 
 void TestScatter::names_padding()
@@ -200,8 +201,9 @@ void TestScatter::draws_kinds_evenly()
 void TestScatter::numbers_folders_afresh_each_run()
 {
     const quint32 seed = seed_where(20, [](const QList<Item> &items) {
-        return std::count_if(items.begin(), items.end(), [](const Item &i) { return i.kind == "folder"; }) >= 3
-            && items.first().kind != "folder";
+        return std::count_if(items.begin(), items.end(), [](const Item &i) { return i.kind == "folder"; })
+                   >= 3
+               && items.first().kind != "folder";
     });
     QTemporaryDir dir;
     for (int round = 0; round < 2; ++round) {
@@ -267,12 +269,14 @@ void TestScatter::second_run_reuses_names()
 void TestScatter::file_in_place_of_folder_ends_the_run()
 {
     const quint32 seed = seed_where(30, [](const QList<Item> &items) {
-        const auto first_folder = std::find_if(items.begin(), items.end(), [](const Item &i) { return i.kind == "folder"; });
+        const auto first_folder =
+            std::find_if(items.begin(), items.end(), [](const Item &i) { return i.kind == "folder"; });
         return first_folder != items.end() && first_folder - items.begin() >= 3;
     });
     const QList<Item> items = planned(seed, 30);
-    const int failing = int(std::find_if(items.begin(), items.end(), [](const Item &i) { return i.kind == "folder"; })
-                            - items.begin());
+    const int failing =
+        int(std::find_if(items.begin(), items.end(), [](const Item &i) { return i.kind == "folder"; })
+            - items.begin());
     QTemporaryDir dir;
     QFile blocker(dir.filePath(folder_name));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -281,7 +285,8 @@ void TestScatter::file_in_place_of_folder_ends_the_run()
     const QStringList lines = run(dir.path(), 30, seed);
     QCOMPARE(lines.size(), failing + 2);
     QVERIFY(lines.last().startsWith(error_prefix));
-    QVERIFY2(lines.last().contains(QDir::toNativeSeparators(dir.filePath(folder_name))), qPrintable(lines.last()));
+    QVERIFY2(lines.last().contains(QDir::toNativeSeparators(dir.filePath(folder_name))),
+             qPrintable(lines.last()));
     for (int i = 0; i < items.size(); ++i) {
         if (i < failing)
             QVERIFY(QFileInfo::exists(dir.filePath(items[i].name)));
@@ -322,7 +327,8 @@ void TestScatter::relative_and_empty_target()
 
     QCOMPARE(lines.size(), 12);
     for (const Item &item : planned(11, 10))
-        QVERIFY2(QFileInfo::exists(QDir(dir.path()).filePath(made_in) + u'/' + item.name), qPrintable(item.name));
+        QVERIFY2(QFileInfo::exists(QDir(dir.path()).filePath(made_in) + u'/' + item.name),
+                 qPrintable(item.name));
 }
 
 void TestScatter::never_through_a_link_data()
@@ -339,7 +345,8 @@ void TestScatter::never_through_a_link_data()
 void TestScatter::never_through_a_link()
 {
     QFETCH(QString, what);
-    const quint32 seed = seed_where(10, [](const QList<Item> &items) { return items.first().kind != "folder"; });
+    const quint32 seed =
+        seed_where(10, [](const QList<Item> &items) { return items.first().kind != "folder"; });
     QTemporaryDir dir;
     const QString target = dir.filePath(u"target"_s);
     const QString outside = dir.filePath(u"outside.txt"_s);
@@ -360,7 +367,8 @@ void TestScatter::never_through_a_link()
         if (what == u"link")
             QVERIFY(QFile::link(outside, name));
         else if (what == u"dangling")
-            QVERIFY(QFile::link(dir.filePath(u"nothing-"_s) + QString::fromLatin1(kind.data(), kind.size()), name));
+            QVERIFY(QFile::link(dir.filePath(u"nothing-"_s) + QString::fromLatin1(kind.data(), kind.size()),
+                                name));
         else if (what == u"folder")
             QVERIFY(QDir().mkdir(name));
         else
@@ -381,7 +389,8 @@ void TestScatter::never_through_a_link()
 
 void TestScatter::reuses_a_linked_folder()
 {
-    const quint32 seed = seed_where(10, [](const QList<Item> &items) { return items.first().kind == "folder"; });
+    const quint32 seed =
+        seed_where(10, [](const QList<Item> &items) { return items.first().kind == "folder"; });
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(u"target"_s));
     QVERIFY(QDir(dir.path()).mkpath(u"elsewhere"_s));
@@ -411,7 +420,8 @@ void TestScatter::target_that_cannot_be_made()
     const QStringList lines = run(dir.filePath(below_a_file), 10, 1);
     QCOMPARE(lines.size(), 1);
     QVERIFY(lines.first().startsWith(error_prefix));
-    QVERIFY2(lines.first().contains(QDir::toNativeSeparators(dir.filePath(shown))), qPrintable(lines.first()));
+    QVERIFY2(lines.first().contains(QDir::toNativeSeparators(dir.filePath(shown))),
+             qPrintable(lines.first()));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList(u"file"_s));
 
     const QStringList nul = run(dir.filePath(u"a"_s) + QChar(0) + u"b"_s, 10, 1);
@@ -428,8 +438,9 @@ void TestScatter::folder_the_user_may_not_write()
     if (QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
         QFAIL("setpriv is missing (util-linux)");
     QTemporaryDir dir;
-    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                  | QFileDevice::ExeOther));
     QVERIFY(QDir(dir.path()).mkdir(u"locked"_s));
     const QString locked = dir.filePath(u"locked"_s);
     const AnotherUser nobody(QStringLiteral(SCATTER_CLI));
@@ -453,9 +464,11 @@ void TestScatter::full_disk()
         QSKIP("needs root to mount a small tmpfs");
     QTemporaryDir dir;
     // One page of data and a handful of inodes: the run soon runs out of one or the other.
-    QVERIFY2(::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=4k,nr_inodes=6") == 0,
+    QVERIFY2(::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=4k,nr_inodes=6")
+                 == 0,
              std::strerror(errno));
-    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH); });
+    const auto unmount =
+        qScopeGuard([&] { ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH); });
 
     const QStringList lines = run(dir.path(), 30, 5);
     QVERIFY(lines.size() >= 3);
@@ -489,13 +502,15 @@ void TestScatter::images_decode_cleanly()
     QTemporaryDir dir;
     const QString png = dir.filePath(u"画像_001.png"_s);
     const QString jpg = dir.filePath(u"写真_001.jpg"_s);
-    for (const auto &[path, bytes] : { std::pair(png, scatter::minimal_png()), std::pair(jpg, scatter::minimal_jpg()) }) {
+    for (const auto &[path, bytes] :
+         { std::pair(png, scatter::minimal_png()), std::pair(jpg, scatter::minimal_jpg()) }) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes.data(), bytes.size());
     }
 
-    for (const QStringList &command : { QStringList { u"pngcheck"_s, png }, QStringList { u"djpeg"_s, jpg } }) {
+    for (const QStringList &command :
+         { QStringList { u"pngcheck"_s, png }, QStringList { u"djpeg"_s, jpg } }) {
         if (QStandardPaths::findExecutable(command.first()).isEmpty())
             QFAIL(qPrintable(command.first() + u" is missing; scripts/test.sh installs it"_s));
         QProcess process;
@@ -506,9 +521,8 @@ void TestScatter::images_decode_cleanly()
     }
 
     static QStringList warnings;
-    const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
-        warnings.append(message);
-    });
+    const auto previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { warnings.append(message); });
     for (const QString &path : { png, jpg }) {
         QImageReader reader(path);
         const QImage image = reader.read();

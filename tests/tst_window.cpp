@@ -32,7 +32,8 @@ QStringList log_lines(const OstrolanApp &app)
 double luminance(const QColor &colour)
 {
     auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
+           + 0.0722 * channel(colour.blueF());
 }
 
 double contrast(const QColor &a, const QColor &b)
@@ -149,7 +150,7 @@ void TestWindow::generate_keys()
     QFETCH(QString, focused);
     app->path_var->setText(target.path());
     QWidget *widget = focused == u"entry" ? static_cast<QWidget *>(app->path_var)
-        : focused == u"log"               ? static_cast<QWidget *>(app->log_textbox)
+                      : focused == u"log" ? static_cast<QWidget *>(app->log_textbox)
                                           : app->btn_close;
     widget->setFocus();
     QCOMPARE(focus(), widget);
@@ -215,7 +216,8 @@ void TestWindow::count_choice_changes_the_run()
     QCOMPARE(lines.size(), 1 + count + 2);
     QVERIFY(lines[1].endsWith(u"--- 生成開始: 合計 %1 件の作成を開始します ---"_s.arg(count)));
     QVERIFY(lines.last().endsWith(u"✨ 生成完了: 合計 %1 個のファイル/フォルダを作成しました。"_s.arg(count)));
-    QVERIFY(lines[count + 1].contains(u"_%1."_s.arg(count, 3, 10, QChar(u'0'))) || lines[count + 1].contains(u"フォルダー"_s));
+    QVERIFY(lines[count + 1].contains(u"_%1."_s.arg(count, 3, 10, QChar(u'0')))
+            || lines[count + 1].contains(u"フォルダー"_s));
     QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), count);
 }
 
@@ -407,7 +409,7 @@ void TestWindow::saved_position()
     QCOMPARE(log_lines(*app).size(), 1);
 
     // Whatever it held, the next exit writes a good file.
-    app->end_process = [](int) { };
+    app->end_process = [](int) {};
     app->move(33, 44);
     QTest::keyClick(focus(), Qt::Key_Q, Qt::ControlModifier);
     QFile written(config_path());
@@ -418,7 +420,7 @@ void TestWindow::saved_position()
 void TestWindow::position_round_trip()
 {
     QVERIFY(!QFileInfo::exists(config_path()));
-    app->end_process = [](int) { };
+    app->end_process = [](int) {};
     app->move(150, 90);
     QTRY_COMPARE(app->pos(), QPoint(150, 90));
     QTest::mouseClick(app->btn_close, Qt::LeftButton);

@@ -103,7 +103,9 @@ OstrolanApp::OstrolanApp()
     restore_window_position();
     setFixedSize(window_width, window_height);
     desktop_path = QDir::toNativeSeparators(QDir::homePath() + u"/Desktop"_s);
-    choose_folder = [](const QString &initial) { return QFileDialog::getExistingDirectory(nullptr, {}, initial); };
+    choose_folder = [](const QString &initial) {
+        return QFileDialog::getExistingDirectory(nullptr, {}, initial);
+    };
     end_process = [](int status) { QCoreApplication::exit(status); };
     setup_ui();
     setup_keybinds();

@@ -15,8 +15,13 @@ namespace theme {
 const Colours &light()
 {
     static const Colours colours {
-        QColor(0xf2, 0xf4, 0xf7), QColor(0x1a, 0x20, 0x2c), QColor(0xff, 0xff, 0xff), QColor(0xa0, 0xae, 0xc0),
-        QColor(0x2f, 0x6d, 0xb5), QColor(0x24, 0x5a, 0x97), QColor(0xff, 0xff, 0xff),
+        QColor(0xf2f4f7), // window
+        QColor(0x1a202c), // text
+        QColor(0xffffff), // base
+        QColor(0xa0aec0), // border
+        QColor(0x2f6db5), // accent
+        QColor(0x245a97), // accent under the pointer
+        QColor(0xffffff), // text on the accent
     };
     return colours;
 }
@@ -24,8 +29,13 @@ const Colours &light()
 const Colours &dark()
 {
     static const Colours colours {
-        QColor(0x1f, 0x23, 0x29), QColor(0xe2, 0xe8, 0xf0), QColor(0x14, 0x17, 0x1b), QColor(0x4a, 0x55, 0x68),
-        QColor(0x2f, 0x6d, 0xb5), QColor(0x24, 0x5a, 0x97), QColor(0xff, 0xff, 0xff),
+        QColor(0x1f2329), // window
+        QColor(0xe2e8f0), // text
+        QColor(0x14171b), // base
+        QColor(0x4a5568), // border
+        QColor(0x2f6db5), // accent
+        QColor(0x245a97), // accent under the pointer
+        QColor(0xffffff), // text on the accent
     };
     return colours;
 }
@@ -33,12 +43,14 @@ const Colours &dark()
 bool system_prefers_dark()
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    if (const Qt::ColorScheme scheme = QGuiApplication::styleHints()->colorScheme(); scheme != Qt::ColorScheme::Unknown)
+    if (const Qt::ColorScheme scheme = QGuiApplication::styleHints()->colorScheme();
+        scheme != Qt::ColorScheme::Unknown)
         return scheme == Qt::ColorScheme::Dark;
 #endif
 #if defined(Q_OS_WIN)
-    const QSettings personalize(u"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"_s,
-                                QSettings::NativeFormat);
+    const QSettings personalize(
+        u"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"_s,
+        QSettings::NativeFormat);
     if (personalize.contains(u"AppsUseLightTheme"_s))
         return personalize.value(u"AppsUseLightTheme"_s).toInt() == 0;
 #elif defined(Q_OS_UNIX)
@@ -93,8 +105,9 @@ void follow_system(QApplication &app)
     app.setStyle(QStyleFactory::create(u"Fusion"_s));
     apply(app, system_prefers_dark() ? dark() : light());
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    QObject::connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, &app,
-                     [&app](Qt::ColorScheme scheme) { apply(app, scheme == Qt::ColorScheme::Dark ? dark() : light()); });
+    QObject::connect(
+        QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, &app,
+        [&app](Qt::ColorScheme scheme) { apply(app, scheme == Qt::ColorScheme::Dark ? dark() : light()); });
 #endif
 }
 

@@ -48,8 +48,9 @@ wait_until() {
 }
 
 start_x() {
-    # Xvfb picks a free display itself and writes its number to the pipe.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    # Xvfb picks a free display itself and writes its number to the pipe. Without -noreset
+    # it resets when its last client leaves, and a client connecting then is turned away.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     PIDS+=($!)
     wait_until 30 'test -s "$WORK/display"' || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
     export DISPLAY=:$(cat "$WORK/display")
