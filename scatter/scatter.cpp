@@ -82,7 +82,7 @@ void generate_files(const QString &target, int count, QRandomGenerator &rng, con
     int folder_number = 1;
     log(start_line.arg(count));
     for (int idx = 1; idx <= count; ++idx) {
-        const Kind &kind = kinds[size_t(draw_kind(rng))];
+        const Kind &kind = kind_of(selected_types[size_t(draw_kind(rng))]);
         const QString name = item_name(kind.key, idx, folder_number);
         Failure failed;
         switch (kind.making) {
