@@ -5,7 +5,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$ROOT/build}
 
 RUNTIME_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-noto-cjk fonts-noto-color-emoji)
-TEST_PACKAGES=(util-linux xvfb xauth openbox xdotool wmctrl xclip x11-utils x11-apps imagemagick pngcheck
+TEST_PACKAGES=(util-linux xvfb xauth openbox xdotool wmctrl xclip x11-utils imagemagick pngcheck
     libjpeg-turbo-progs)
 
 # install_packages NAME...: installs the ones that are missing, on Debian and Ubuntu.
