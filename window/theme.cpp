@@ -60,8 +60,8 @@ bool system_prefers_dark()
         return gtk_theme.endsWith(":dark") || gtk_theme.endsWith("-dark");
     const QString config = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + u"/.config"_s);
     const QSettings gtk(config + u"/gtk-3.0/settings.ini"_s, QSettings::IniFormat);
-    if (gtk.value(u"Settings/gtk-application-prefer-dark-theme"_s).toString() == u"1"_s
-        || gtk.value(u"Settings/gtk-application-prefer-dark-theme"_s).toString() == u"true"_s
+    const QString prefer_dark = gtk.value(u"Settings/gtk-application-prefer-dark-theme"_s).toString();
+    if (prefer_dark == u"1"_s || prefer_dark == u"true"_s
         || gtk.value(u"Settings/gtk-theme-name"_s).toString().endsWith(u"-dark"_s, Qt::CaseInsensitive))
         return true;
 #endif
