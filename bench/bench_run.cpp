@@ -28,9 +28,13 @@ class Folders
 public:
     std::string next()
     {
-        // Clear out now and then, so the file system doesn't fill up over a long run.
-        if (++made % 500 == 0)
-            QDir(root.path()).removeRecursively(), QDir().mkpath(root.path());
+        // Clear out now and then, so the file system doesn't fill up over a long run, and
+        // flush it, so the disk's writeback doesn't land inside the timed runs.
+        if (++made % 500 == 0) {
+            QDir(root.path()).removeRecursively();
+            QDir().mkpath(root.path());
+            ::sync();
+        }
         return root.path().toStdString() + "/run" + std::to_string(made);
     }
 
@@ -74,6 +78,7 @@ Prepared prepared(int earlier_runs)
         app->generate_files();
     QApplication::processEvents();
     const size_t heap_after = mallinfo2().uordblks;
+    ::sync();
     const double per_line =
         earlier_runs ? double(heap_after - heap_before) / (earlier_runs * (count + 2.0)) : 0;
     return made[earlier_runs] = { app, per_line };

@@ -40,10 +40,19 @@ for _ in $(seq "$reps"); do
 done
 
 # The run: in-process, against the plain loop, interleaved, into folders on the usual disk.
-"$BUILD_DIR/bench/bench_run" --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
-    --benchmark_format=json --benchmark_out="$work/run.json" >/dev/null 2>&1
+run_bench() {
+    "$BUILD_DIR/bench/bench_run" --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
+        --benchmark_format=json --benchmark_out="$1" "${@:2}" >/dev/null 2>&1
+}
+run_bench "$work/run.json"
+# And in memory, where the disk's noise is gone and only the program's own cost is left.
+echo '{"benchmarks": []}' >"$work/run-tmpfs.json"
+if [ "$(id -u)" -eq 0 ] && mkdir -p "$work/tmpfs" && mount -t tmpfs -o size=256m tmpfs "$work/tmpfs"; then
+    TMPDIR=$work/tmpfs run_bench "$work/run-tmpfs.json" --benchmark_filter='BM_floor_run|BM_window_run_after/0'
+    umount "$work/tmpfs"
+fi
 
-python3 - "$work/startup.txt" "$work/run.json" <<'PY'
+python3 - "$work/startup.txt" "$work/run.json" "$work/run-tmpfs.json" <<'PY'
 import json, statistics, sys
 
 startup = {}
@@ -56,16 +65,19 @@ rss = {n: med([r[1] for r in rows]) for n, rows in startup.items()}
 close = {n: med([r[2] for r in rows]) for n, rows in startup.items()}
 bad = [n for n, rows in startup.items() if any(r[3] != 0 for r in rows)]
 
-runs = {}
-per_line = {}
-for b in json.load(open(sys.argv[2]))["benchmarks"]:
-    if b.get("run_type") != "iteration":
-        continue
-    name = b["run_name"].split("/min_time")[0]
-    runs.setdefault(name, []).append(b["real_time"])
-    if "heap_bytes_per_log_line" in b:
-        per_line[name] = b["heap_bytes_per_log_line"]
-run = {n: med(v) for n, v in runs.items()}
+def medians(path):
+    runs, per_line = {}, {}
+    for b in json.load(open(path))["benchmarks"]:
+        if b.get("run_type") != "iteration":
+            continue
+        name = b["run_name"].split("/min_time")[0]
+        runs.setdefault(name, []).append(b["real_time"])
+        if "heap_bytes_per_log_line" in b:
+            per_line[name] = b["heap_bytes_per_log_line"]
+    return {n: med(v) for n, v in runs.items()}, per_line
+
+run, per_line = medians(sys.argv[2])
+in_memory, _ = medians(sys.argv[3])
 
 print(f"{'figure':58} {'median':>12}")
 for n in ("ostrolan", "floor_window", "empty_window"):
@@ -82,6 +94,9 @@ labels = {
 }
 for key, label in labels.items():
     print(f"{label:58} {run[key]:9.0f} us")
+for key in ("BM_floor_run", "BM_window_run_after/0"):
+    if key in in_memory:
+        print(f"{labels[key] + ', tmpfs':58} {in_memory[key]:9.0f} us")
 for key in ("BM_window_run_after/1000", "BM_window_run_after/10000"):
     print(f"{'heap per log line, ' + key.split('/')[1] + ' runs':58} {per_line[key]:9.0f} B")
 if bad:
@@ -90,6 +105,8 @@ print()
 print(f"start-up vs empty window: {start['ostrolan'] / start['empty_window']:.2f} (report only)")
 print(f"start-up: {start['ostrolan'] / start['floor_window']:.2f} (goal ≤ 1.1)")
 print(f"idle memory: {rss['ostrolan'] / rss['floor_window']:.2f} (goal ≤ 1.1)")
+if in_memory:
+    print(f"scatter run on tmpfs: {in_memory['BM_window_run_after/0'] / in_memory['BM_floor_run']:.2f} (report only)")
 print(f"scatter run: {run['BM_window_run_after/0'] / run['BM_floor_run']:.2f} (goal ≤ 2)")
 print(f"run after 10,000 runs: {run['BM_window_run_after/10000'] / run['BM_window_run_after/0']:.2f} (goal ≤ 1.2)")
 PY
