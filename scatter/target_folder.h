@@ -40,7 +40,7 @@ private:
     std::wstring folder; // absolute, in native form
 #else
     int folder_fd = -1; // items are made relative to it, so the folder can't be swapped mid-run
-    Failure open_file(const QString &name, int flags, int &fd, qint64 &size) const;
+    Failure open_file(const QString &name, int flags, int &fd, qint64 *size = nullptr) const;
 #endif
 };
 

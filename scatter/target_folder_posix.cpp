@@ -79,9 +79,9 @@ Failure TargetFolder::create()
     return {};
 }
 
-// Opens or creates name as a regular file and tells its size. O_NOFOLLOW refuses a link;
-// O_NONBLOCK keeps a FIFO from hanging the run until the type check turns it down.
-Failure TargetFolder::open_file(const QString &name, int flags, int &fd, qint64 &size) const
+// Opens or creates name as a regular file, telling its size where asked. O_NOFOLLOW refuses
+// a link; O_NONBLOCK keeps a FIFO from hanging the run until the type check turns it down.
+Failure TargetFolder::open_file(const QString &name, int flags, int &fd, qint64 *size) const
 {
     fd = ::openat(folder_fd, native(name).constData(), flags | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                   0666);
@@ -92,15 +92,15 @@ Failure TargetFolder::open_file(const QString &name, int flags, int &fd, qint64 
         return failure(name, errno);
     if (!S_ISREG(st.st_mode))
         return u"通常のファイルではありません: %1"_s.arg(shown_path(name));
-    size = st.st_size;
+    if (size)
+        *size = st.st_size;
     return {};
 }
 
 Failure TargetFolder::touch(const QString &name)
 {
     Descriptor file;
-    qint64 size = 0;
-    if (Failure failed = open_file(name, O_RDONLY, file.fd, size))
+    if (Failure failed = open_file(name, O_RDONLY, file.fd))
         return failed;
     if (::futimens(file.fd, nullptr) != 0)
         return failure(name, errno);
@@ -112,7 +112,7 @@ Failure TargetFolder::write_whole(const QString &name, QByteArrayView bytes)
     // Not O_TRUNC: nothing is cut before the name is known to hold a regular file.
     Descriptor file;
     qint64 size = 0;
-    if (Failure failed = open_file(name, O_WRONLY, file.fd, size))
+    if (Failure failed = open_file(name, O_WRONLY, file.fd, &size))
         return failed;
     // A new file is empty already; truncating it anyway makes ext4 flush it on close.
     if (size != 0 && ::ftruncate(file.fd, 0) != 0)
