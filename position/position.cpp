@@ -95,23 +95,29 @@ QByteArray format(QPoint top_left)
 bool write(const QString &path, QPoint top_left)
 {
     const QByteArray text = format(top_left);
-    QTemporaryFile temporary(path + u".XXXXXX"_s);
-    if (!temporary.open())
-        return false;
-    // The file is shared by everyone who starts the program from this folder.
-    temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                             | QFileDevice::ReadOther);
-    if (temporary.write(text) != text.size() || !temporary.flush())
-        return false;
+    QString written;
+    {
+        QTemporaryFile temporary(path + u".XXXXXX"_s);
+        if (!temporary.open())
+            return false;
+        // The file is shared by everyone who starts the program from this folder.
+        temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                 | QFileDevice::ReadOther);
+        if (temporary.write(text) != text.size() || !temporary.flush())
+            return false;
 #ifndef Q_OS_WIN
-    if (::fsync(temporary.handle()) != 0)
-        return false;
+        if (::fsync(temporary.handle()) != 0)
+            return false;
 #endif
-    temporary.close();
-    if (!replace(temporary.fileName(), path))
-        return false;
-    temporary.setAutoRemove(false);
-    return true;
+        // Windows can't rename a file that is still open, and QTemporaryFile::close()
+        // keeps its handle: only its end lets go of the file.
+        temporary.setAutoRemove(false);
+        written = temporary.fileName();
+    }
+    if (replace(written, path))
+        return true;
+    QFile::remove(written);
+    return false;
 }
 
 } // namespace position

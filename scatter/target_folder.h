@@ -32,12 +32,21 @@ public:
     Failure make_folder(const QString &name);
 
 private:
+    // The path as the user knows it: absolute, in the platform's form.
     QString shown_path(const QString &name = QString()) const;
+    // "{the system's reason}: {path}"
     QString failure(const QString &name, int error_code) const;
+    QString not_a_regular_file(const QString &name) const;
+    QString a_link(const QString &name) const;
+    static QString system_reason(int error_code);
 
     QString path;
 #ifdef Q_OS_WIN
+    std::wstring item_path(const QString &name) const;
+    Failure open_file(const QString &name, unsigned long access, void *&handle, bool &created) const;
+
     std::wstring folder; // absolute, in native form
+    void *folder_handle; // held without delete sharing, so the folder can't be moved mid-run
 #else
     int folder_fd = -1; // items are made relative to it, so the folder can't be swapped mid-run
     Failure open_file(const QString &name, int flags, int &fd, qint64 *size = nullptr) const;

@@ -1,6 +1,5 @@
 #include "scatter/target_folder.h"
 
-#include <QDir>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -57,15 +56,9 @@ TargetFolder::~TargetFolder()
         ::close(folder_fd);
 }
 
-QString TargetFolder::shown_path(const QString &name) const
+QString TargetFolder::system_reason(int error_code)
 {
-    const QString folder = path.isEmpty() ? QDir::currentPath() : QDir::current().absoluteFilePath(path);
-    return QDir::toNativeSeparators(name.isEmpty() ? folder : folder + u'/' + name);
-}
-
-QString TargetFolder::failure(const QString &name, int error_code) const
-{
-    return u"%1: %2"_s.arg(qt_error_string(error_code), shown_path(name));
+    return qt_error_string(error_code);
 }
 
 Failure TargetFolder::create()
@@ -91,7 +84,7 @@ Failure TargetFolder::open_file(const QString &name, int flags, int &fd, qint64 
     if (::fstat(fd, &st) != 0)
         return failure(name, errno);
     if (!S_ISREG(st.st_mode))
-        return u"通常のファイルではありません: %1"_s.arg(shown_path(name));
+        return not_a_regular_file(name);
     if (size)
         *size = st.st_size;
     return {};

@@ -29,8 +29,10 @@ DWORD make_path(const std::wstring &path)
 class Handle
 {
 public:
-    explicit Handle(HANDLE h) : h(h) {}
+    explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h(h) {}
     ~Handle() { close(); }
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
     bool close()
     {
         const bool closed = !valid() || CloseHandle(h);
@@ -41,21 +43,42 @@ public:
     HANDLE h;
 };
 
-} // namespace
-
-TargetFolder::TargetFolder(const QString &path) : path(path) {}
-
-TargetFolder::~TargetFolder() = default;
-
-QString TargetFolder::shown_path(const QString &name) const
+bool is_link(DWORD attributes)
 {
-    const QString folder = path.isEmpty() ? QDir::currentPath() : QDir::current().absoluteFilePath(path);
-    return QDir::toNativeSeparators(name.isEmpty() ? folder : folder + u'/' + name);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-QString TargetFolder::failure(const QString &name, int error_code) const
+} // namespace
+
+TargetFolder::TargetFolder(const QString &path) : path(path), folder_handle(INVALID_HANDLE_VALUE) {}
+
+TargetFolder::~TargetFolder()
 {
-    return u"%1: %2"_s.arg(qt_error_string(error_code), shown_path(name));
+    if (folder_handle != INVALID_HANDLE_VALUE)
+        CloseHandle(folder_handle);
+}
+
+// Qt's qt_error_string() reads some Windows codes as errno values (28 would be "No space
+// left on device"); the system's own words, in the user's language, are what is wanted.
+QString TargetFolder::system_reason(int error_code)
+{
+    wchar_t *text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, DWORD(error_code), 0, reinterpret_cast<wchar_t *>(&text), 0,
+                                        nullptr);
+    QString reason = length ? QString::fromWCharArray(text, int(length)).trimmed()
+                            : u"エラー %1"_s.arg(DWORD(error_code));
+    LocalFree(text);
+    // "The system cannot find the file specified." reads better without the stop before ": path".
+    if (reason.endsWith(u'.') || reason.endsWith(u'。'))
+        reason.chop(1);
+    return reason;
+}
+
+std::wstring TargetFolder::item_path(const QString &name) const
+{
+    return folder + L'\\' + name.toStdWString();
 }
 
 Failure TargetFolder::create()
@@ -63,43 +86,56 @@ Failure TargetFolder::create()
     folder = QDir::toNativeSeparators(QDir::cleanPath(shown_path())).toStdWString();
     if (const DWORD error = make_path(folder))
         return failure({}, int(error));
-    const DWORD attributes = GetFileAttributesW(folder.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
+    // Backup semantics open a folder; no delete sharing keeps it from being renamed or
+    // replaced while the run makes items in it by name.
+    folder_handle = CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder_handle == INVALID_HANDLE_VALUE)
         return failure({}, int(GetLastError()));
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(folder_handle, &info))
+        return failure({}, int(GetLastError()));
+    if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return failure({}, ERROR_DIRECTORY);
     return {};
 }
 
-namespace {
-
-// Opens or creates a regular file; the link itself is opened rather than followed, so a
-// name taken by a link is refused.
-HANDLE open_regular(const std::wstring &file, DWORD access)
+// Opens or creates name as a regular file. The link itself is opened rather than followed,
+// and a name with more than one hard link is refused, so nothing outside the folder changes.
+Failure TargetFolder::open_file(const QString &name, unsigned long access, void *&handle, bool &created) const
 {
-    HANDLE h =
-        CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return h;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(h, &info)
-        || (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))
-        || GetFileType(h) != FILE_TYPE_DISK) {
-        CloseHandle(h);
-        SetLastError(ERROR_CANT_ACCESS_FILE);
-        return INVALID_HANDLE_VALUE;
+    const std::wstring file = item_path(name);
+    handle = CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // A folder (or a link to one) can't be opened as a file: say what is in the way.
+        const DWORD attributes = GetFileAttributesW(file.c_str());
+        if (is_link(attributes))
+            return a_link(name);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return not_a_regular_file(name);
+        return failure(name, int(error));
     }
-    return h;
+    created = GetLastError() != ERROR_ALREADY_EXISTS;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info))
+        return failure(name, int(GetLastError()));
+    if (is_link(info.dwFileAttributes) || info.nNumberOfLinks > 1)
+        return a_link(name);
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || GetFileType(handle) != FILE_TYPE_DISK)
+        return not_a_regular_file(name);
+    return {};
 }
-
-} // namespace
 
 Failure TargetFolder::touch(const QString &name)
 {
-    const Handle file(open_regular(folder + L'\\' + name.toStdWString(), FILE_WRITE_ATTRIBUTES));
-    if (!file.valid())
-        return failure(name, int(GetLastError()));
+    Handle file;
+    bool created = false;
+    if (Failure failed = open_file(name, FILE_WRITE_ATTRIBUTES, file.h, created))
+        return failed;
+    if (created)
+        return {};
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     if (!SetFileTime(file.h, nullptr, nullptr, &now))
@@ -109,21 +145,26 @@ Failure TargetFolder::touch(const QString &name)
 
 Failure TargetFolder::write_whole(const QString &name, QByteArrayView bytes)
 {
-    Handle file(open_regular(folder + L'\\' + name.toStdWString(), GENERIC_WRITE));
-    if (!file.valid() || !SetEndOfFile(file.h))
-        return failure(name, int(GetLastError()));
-    DWORD written = 0;
-    if (!WriteFile(file.h, bytes.data(), DWORD(bytes.size()), &written, nullptr)
-        || written != DWORD(bytes.size()))
-        return failure(name, int(GetLastError()));
-    if (!file.close())
-        return failure(name, int(GetLastError()));
-    return {};
+    Handle file;
+    bool created = false;
+    Failure failed = open_file(name, GENERIC_WRITE, file.h, created);
+    if (!failed) {
+        DWORD written = 0;
+        if (!SetEndOfFile(file.h) || !WriteFile(file.h, bytes.data(), DWORD(bytes.size()), &written, nullptr)
+            || written != DWORD(bytes.size()) || !file.close())
+            failed = failure(name, int(GetLastError()));
+    }
+    // A file this step made and could not fill is no placeholder: it goes again.
+    if (failed && created) {
+        file.close();
+        DeleteFileW(item_path(name).c_str());
+    }
+    return failed;
 }
 
 Failure TargetFolder::make_folder(const QString &name)
 {
-    const std::wstring item = folder + L'\\' + name.toStdWString();
+    const std::wstring item = item_path(name);
     if (CreateDirectoryW(item.c_str(), nullptr))
         return {};
     if (GetLastError() != ERROR_ALREADY_EXISTS)

@@ -1,36 +1,16 @@
-#include "another_user.h"
+#include "files.h"
 #include "position/position.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 using Position = std::optional<QPoint>;
 Q_DECLARE_METATYPE(Position)
-
-namespace {
-
-bool put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-} // namespace
 
 class TestPosition : public QObject
 {
@@ -43,8 +23,6 @@ private Q_SLOTS:
     void format_data();
     void format();
     void write_then_read();
-    void write_replaces_a_link();
-    void write_where_the_user_may_not();
     void program_folder_data();
     void program_folder();
 };
@@ -99,10 +77,6 @@ void TestPosition::read_what_is_not_a_position_file()
     QCOMPARE(position::read(path), Position());
     QVERIFY(QDir(dir.path()).rmdir(u"ostrolan_config.json"_s));
 
-    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
-    QCOMPARE(position::read(path), Position());
-    QVERIFY(QFile::remove(path));
-
     QVERIFY(put(path, R"({"x": 12, "y": 34})" + QByteArray(1 << 20, ' ')));
     QCOMPARE(position::read(path), Position());
 
@@ -136,42 +110,6 @@ void TestPosition::write_then_read()
     QCOMPARE(position::read(path), Position(QPoint(640, 12)));
     QVERIFY(QFileInfo(path).permissions() & QFileDevice::ReadOther);
     // No temporary file is left behind.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList(u"ostrolan_config.json"_s));
-}
-
-void TestPosition::write_replaces_a_link()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"ostrolan_config.json"_s);
-    const QString victim = dir.filePath(u"victim.txt"_s);
-    QVERIFY(put(victim, "precious"));
-    QVERIFY(QFile::link(victim, path));
-
-    QVERIFY(position::write(path, QPoint(1, 2)));
-    QCOMPARE(read(victim), QByteArray("precious"));
-    QVERIFY(!QFileInfo(path).isSymLink());
-    QCOMPARE(read(path), QByteArray(R"({"x": 1, "y": 2})"));
-}
-
-// Root writes anywhere, so the write goes to a user that may not.
-void TestPosition::write_where_the_user_may_not()
-{
-    if (::geteuid() != 0)
-        QSKIP("needs root to run the subject as another user");
-    QTemporaryDir dir;
-    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                  | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                                  | QFileDevice::ExeOther));
-    const QString path = dir.filePath(u"ostrolan_config.json"_s);
-    QVERIFY(put(path, R"({"x": 5, "y": 6})"));
-
-    const AnotherUser nobody(QStringLiteral(POSITION_CLI));
-    QProcess process;
-    process.start(u"setpriv"_s, nobody.command({ path, u"7"_s, u"8"_s }));
-    QVERIFY(process.waitForFinished(10000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 1);
-    QCOMPARE(read(path), QByteArray(R"({"x": 5, "y": 6})"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList(u"ostrolan_config.json"_s));
 }
 

@@ -1,105 +1,7 @@
-#include "another_user.h"
-#include "scatter/placeholders.h"
-#include "scatter/scatter.h"
+#include "scatter_fixture.h"
 
-#include <QBuffer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTest>
-
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-using namespace Qt::StringLiterals;
-
-namespace {
-
-const auto start_line = u"--- 生成開始: 合計 %1 件の作成を開始します ---"_s;
-const auto end_line = u"✨ 生成完了: 合計 %1 個のファイル/フォルダを作成しました。"_s;
-const auto error_prefix = u"⚠️ 生成エラー発生: "_s;
-const auto folder_name = u"新しいフォルダー"_s;
-
-struct Item
-{
-    std::string_view kind;
-    QString name;
-};
-
-// The items a run with this seed makes, worked out from the same draws.
-QList<Item> planned(quint32 seed, int count)
-{
-    QRandomGenerator rng(seed);
-    QList<Item> items;
-    int folder_number = 1;
-    for (int idx = 1; idx <= count; ++idx) {
-        const auto kind = scatter::selected_types[size_t(scatter::draw_kind(rng))];
-        items.append({ kind, scatter::item_name(kind, idx, folder_number) });
-        if (kind == "folder")
-            ++folder_number;
-    }
-    return items;
-}
-
-// A seed whose run of count items satisfies wanted.
-quint32 seed_where(int count, const std::function<bool(const QList<Item> &)> &wanted)
-{
-    for (quint32 seed = 1;; ++seed) {
-        if (wanted(planned(seed, count)))
-            return seed;
-    }
-}
-
-QStringList run(const QString &target, int count, quint32 seed)
-{
-    QRandomGenerator rng(seed);
-    QStringList lines;
-    scatter::generate_files(target, count, rng, [&](const QString &line) { lines.append(line); });
-    return lines;
-}
-
-QByteArray read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QByteArray expected_content(std::string_view kind)
-{
-    if (kind == "txt")
-        return u"テストデータ"_s.toUtf8();
-    if (kind == "bat")
-        return "@echo off";
-    if (kind == "png")
-        return scatter::minimal_png().toByteArray();
-    if (kind == "jpg")
-        return scatter::minimal_jpg().toByteArray();
-    return {};
-}
-
-// Runs the scatter run in a child process, as nobody or with another environment.
-QStringList run_cli(const AnotherUser *as, const QString &target, int count, quint32 seed,
-                    const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
-{
-    QProcess process;
-    process.setProcessEnvironment(env);
-    const QStringList arguments = { target, QString::number(count), QString::number(seed) };
-    if (as)
-        process.start(u"setpriv"_s, as->command(arguments));
-    else
-        process.start(QStringLiteral(SCATTER_CLI), arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return { u"<failed: %1>"_s.arg(QString::fromLocal8Bit(process.readAllStandardError())) };
-    return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
-} // namespace
 
 class TestScatter : public QObject
 {
@@ -116,14 +18,9 @@ private Q_SLOTS:
     void creates_deep_target();
     void relative_and_empty_target_data();
     void relative_and_empty_target();
-    void never_through_a_link_data();
-    void never_through_a_link();
-    void reuses_a_linked_folder();
+    void folder_at_a_file_name();
     void target_that_cannot_be_made_data();
     void target_that_cannot_be_made();
-    void folder_the_user_may_not_write();
-    void full_disk();
-    void names_do_not_depend_on_locale();
     void images_decode_cleanly();
 };
 
@@ -331,73 +228,10 @@ void TestScatter::relative_and_empty_target()
                  qPrintable(item.name));
 }
 
-void TestScatter::never_through_a_link_data()
+void TestScatter::folder_at_a_file_name()
 {
-    QTest::addColumn<QString>("what");
-    QTest::newRow("link to a file outside") << u"link"_s;
-    QTest::newRow("dangling link") << u"dangling"_s;
-    QTest::newRow("folder") << u"folder"_s;
-    QTest::newRow("fifo") << u"fifo"_s;
-}
-
-// Every file name of item 001 is taken; whatever kind comes first, the run must stop
-// there without touching anything outside the target.
-void TestScatter::never_through_a_link()
-{
-    QFETCH(QString, what);
-    const quint32 seed =
-        seed_where(10, [](const QList<Item> &items) { return items.first().kind != "folder"; });
     QTemporaryDir dir;
-    const QString target = dir.filePath(u"target"_s);
-    const QString outside = dir.filePath(u"outside.txt"_s);
-    QVERIFY(QDir(dir.path()).mkdir(u"target"_s));
-    QFile outside_file(outside);
-    QVERIFY(outside_file.open(QIODevice::WriteOnly));
-    outside_file.write("precious");
-    outside_file.close();
-    const QDateTime long_ago = QDateTime::currentDateTime().addDays(-30);
-    QVERIFY(outside_file.open(QIODevice::ReadWrite));
-    QVERIFY(outside_file.setFileTime(long_ago, QFileDevice::FileModificationTime));
-    outside_file.close();
-
-    for (std::string_view kind : scatter::selected_types) {
-        if (kind == "folder")
-            continue;
-        const QString name = target + u'/' + scatter::item_name(kind, 1, 1);
-        if (what == u"link")
-            QVERIFY(QFile::link(outside, name));
-        else if (what == u"dangling")
-            QVERIFY(QFile::link(dir.filePath(u"nothing-"_s) + QString::fromLatin1(kind.data(), kind.size()),
-                                name));
-        else if (what == u"folder")
-            QVERIFY(QDir().mkdir(name));
-        else
-            QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0644), 0);
-    }
-
-    const QStringList lines = run(target, 10, seed);
-    QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines.first(), start_line.arg(10));
-    QVERIFY(lines.last().startsWith(error_prefix));
-    QVERIFY2(lines.last().contains(QDir::toNativeSeparators(target + u'/' + planned(seed, 1).first().name)),
-             qPrintable(lines.last()));
-    QCOMPARE(read(outside), QByteArray("precious"));
-    QCOMPARE(QFileInfo(outside).lastModified(), long_ago);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-             QStringList({ u"outside.txt"_s, u"target"_s }));
-}
-
-void TestScatter::reuses_a_linked_folder()
-{
-    const quint32 seed =
-        seed_where(10, [](const QList<Item> &items) { return items.first().kind == "folder"; });
-    QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkpath(u"target"_s));
-    QVERIFY(QDir(dir.path()).mkpath(u"elsewhere"_s));
-    QVERIFY(QFile::link(dir.filePath(u"elsewhere"_s), dir.filePath(u"target/"_s + folder_name)));
-    const QStringList lines = run(dir.filePath(u"target"_s), 10, seed);
-    QCOMPARE(lines.size(), 12);
-    QCOMPARE(lines[1], u"作成: "_s + folder_name);
+    expect_refused_at_first_item(dir.path(), [](const QString &name) { return QDir().mkdir(name); });
 }
 
 void TestScatter::target_that_cannot_be_made_data()
@@ -430,95 +264,13 @@ void TestScatter::target_that_cannot_be_made()
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList(u"file"_s));
 }
 
-// Root writes anywhere, so the run goes to a user that may not.
-void TestScatter::folder_the_user_may_not_write()
-{
-    if (::geteuid() != 0)
-        QSKIP("needs root to run the subject as another user");
-    if (QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
-        QFAIL("setpriv is missing (util-linux)");
-    QTemporaryDir dir;
-    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                  | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                                  | QFileDevice::ExeOther));
-    QVERIFY(QDir(dir.path()).mkdir(u"locked"_s));
-    const QString locked = dir.filePath(u"locked"_s);
-    const AnotherUser nobody(QStringLiteral(SCATTER_CLI));
-
-    const QStringList lines = run_cli(&nobody, locked, 10, 1);
-    QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines.first(), start_line.arg(10));
-    QVERIFY(lines.last().startsWith(error_prefix));
-    QVERIFY2(lines.last().contains(qt_error_string(EACCES)), qPrintable(lines.last()));
-    QVERIFY(QDir(locked).isEmpty());
-
-    // Below it, not even the target can be made: only the error line.
-    const QStringList deeper = run_cli(&nobody, locked + u"/sub"_s, 10, 1);
-    QCOMPARE(deeper.size(), 1);
-    QVERIFY(deeper.first().startsWith(error_prefix));
-}
-
-void TestScatter::full_disk()
-{
-    if (::geteuid() != 0)
-        QSKIP("needs root to mount a small tmpfs");
-    QTemporaryDir dir;
-    // One page of data and a handful of inodes: the run soon runs out of one or the other.
-    QVERIFY2(::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=4k,nr_inodes=6")
-                 == 0,
-             std::strerror(errno));
-    const auto unmount =
-        qScopeGuard([&] { ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH); });
-
-    const QStringList lines = run(dir.path(), 30, 5);
-    QVERIFY(lines.size() >= 3);
-    QVERIFY(lines.size() < 32);
-    QCOMPARE(lines.first(), start_line.arg(30));
-    QVERIFY(lines.last().startsWith(error_prefix));
-    QVERIFY2(lines.last().contains(qt_error_string(ENOSPC)), qPrintable(lines.last()));
-    const QList<Item> items = planned(5, 30);
-    for (int i = 0; i + 2 < lines.size(); ++i)
-        QVERIFY(QFileInfo::exists(dir.filePath(items[i].name)));
-}
-
-void TestScatter::names_do_not_depend_on_locale()
-{
-    QTemporaryDir dir;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"LC_ALL"_s, u"C"_s);
-    env.insert(u"LANG"_s, u"C"_s);
-    const QString target = dir.filePath(u"デスクトップ"_s);
-    QCOMPARE(run_cli(nullptr, target, 10, 4, env).size(), 12);
-
-    QStringList expected;
-    for (const Item &item : planned(4, 10))
-        expected.append(item.name);
-    expected.sort();
-    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), expected);
-}
-
 void TestScatter::images_decode_cleanly()
 {
     QTemporaryDir dir;
     const QString png = dir.filePath(u"画像_001.png"_s);
     const QString jpg = dir.filePath(u"写真_001.jpg"_s);
-    for (const auto &[path, bytes] :
-         { std::pair(png, scatter::minimal_png()), std::pair(jpg, scatter::minimal_jpg()) }) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), bytes.size());
-    }
-
-    for (const QStringList &command :
-         { QStringList { u"pngcheck"_s, png }, QStringList { u"djpeg"_s, jpg } }) {
-        if (QStandardPaths::findExecutable(command.first()).isEmpty())
-            QFAIL(qPrintable(command.first() + u" is missing; scripts/test.sh installs it"_s));
-        QProcess process;
-        process.start(command.first(), command.mid(1));
-        QVERIFY(process.waitForFinished(10000));
-        QCOMPARE(process.exitCode(), 0);
-        QCOMPARE(process.readAllStandardError(), QByteArray());
-    }
+    QVERIFY(put(png, scatter::minimal_png().toByteArray()));
+    QVERIFY(put(jpg, scatter::minimal_jpg().toByteArray()));
 
     static QStringList warnings;
     const auto previous = qInstallMessageHandler(

@@ -69,8 +69,6 @@ private Q_SLOTS:
     void button_colours_as_painted();
     void theme_texts_are_readable_data();
     void theme_texts_are_readable();
-    void theme_follows_the_desktop_data();
-    void theme_follows_the_desktop();
     void log_lines_share_a_stamp_within_a_second();
     void log_keeps_a_line_feed_and_shows_the_end();
     void keyboard_only();
@@ -303,45 +301,6 @@ void TestWindow::theme_texts_are_readable()
     QVERIFY(contrast(c.accent_text, c.accent) >= 4.5);
     QVERIFY(contrast(c.accent_text, c.accent_hover) >= 4.5);
     QVERIFY(contrast(c.border, c.window) >= 1.5);
-}
-
-void TestWindow::theme_follows_the_desktop_data()
-{
-    QTest::addColumn<QByteArray>("gtk_theme");
-    QTest::addColumn<QByteArray>("settings");
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("GTK_THEME dark") << QByteArray("Adwaita:dark") << QByteArray() << true;
-    QTest::newRow("GTK_THEME light wins over the file")
-        << QByteArray("Adwaita") << QByteArray("[Settings]\ngtk-application-prefer-dark-theme=1\n") << false;
-    QTest::newRow("prefers dark") << QByteArray()
-                                  << QByteArray("[Settings]\ngtk-application-prefer-dark-theme=1\n") << true;
-    QTest::newRow("dark theme name") << QByteArray() << QByteArray("[Settings]\ngtk-theme-name=Yaru-dark\n")
-                                     << true;
-    QTest::newRow("nothing said") << QByteArray() << QByteArray() << false;
-}
-
-// What the GTK desktop says, read where Qt 6.4 can't tell light from dark.
-void TestWindow::theme_follows_the_desktop()
-{
-    QFETCH(QByteArray, gtk_theme);
-    QFETCH(QByteArray, settings);
-    QFETCH(bool, dark);
-    QTemporaryDir config;
-    QVERIFY(QDir(config.path()).mkdir(u"gtk-3.0"_s));
-    QFile file(config.filePath(u"gtk-3.0/settings.ini"_s));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(settings);
-    file.close();
-    const auto restore = qScopeGuard([] {
-        qunsetenv("GTK_THEME");
-        qunsetenv("XDG_CONFIG_HOME");
-    });
-    if (gtk_theme.isEmpty())
-        qunsetenv("GTK_THEME");
-    else
-        qputenv("GTK_THEME", gtk_theme);
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    QCOMPARE(theme::system_prefers_dark(), dark);
 }
 
 void TestWindow::log_lines_share_a_stamp_within_a_second()

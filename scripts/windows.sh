@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Cross-builds Ostrolan for 64-bit Windows with mingw-w64, runs its tests under Wine and packs
+# build-windows/ostrolan-<version>-windows-x64.zip. Qt is built from Debian's own source once and
+# cached outside the checkout (OSTROLAN_CACHE, by default ~/.cache/ostrolan).
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+check_platform
+
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev-tools dpkg-dev
+    xz-utils zip unzip wine wine64 xvfb xauth openbox xdotool x11-utils imagemagick
+    fonts-noto-cjk fonts-noto-color-emoji)
+CACHE=${OSTROLAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrolan}
+WIN_BUILD_DIR=${WIN_BUILD_DIR:-$ROOT/build-windows}
+TOOLCHAIN=$ROOT/cmake/mingw-w64-x86_64.cmake
+
+# qtbase with only what the program and its tests use. Tablet support needs a folder that Debian's
+# source leaves out; Direct2D stays, as the DirectWrite font engine is built only with it.
+QT_CONFIGURE=(-release -static -static-runtime -optimize-size -xplatform win32-g++
+    -nomake examples -nomake tests -opengl no -no-dbus -no-icu -no-feature-sql -no-feature-network
+    -no-feature-xml -no-feature-printsupport -no-feature-concurrent -no-feature-vulkan
+    -no-feature-tabletevent -no-feature-direct2d1_1 -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre
+    -qt-harfbuzz -qt-freetype)
+
+install_packages "${RUNTIME_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+
+QT_DEB_VERSION=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
+QT_VERSION=${QT_DEB_VERSION%%+*}
+qt_key=$( (echo "$QT_DEB_VERSION" "${QT_CONFIGURE[*]}"; cat "$TOOLCHAIN"
+    x86_64-w64-mingw32-g++-posix --version | head -n 1) | sha256sum | cut -c1-12)
+QT_PREFIX=$CACHE/qt-$QT_VERSION-mingw-$qt_key
+
+# apt-get with a sources list and state of its own, so the machine's apt setup stays as it is.
+private_apt() {
+    local dir=$CACHE/apt
+    mkdir -p "$dir/lists/partial" "$dir/archives/partial"
+    apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' \
+        | sort -u | sed 's/^/deb-src /' >"$dir/sources.list"
+    apt-get -q -o Dir::Etc::SourceList="$dir/sources.list" -o Dir::Etc::SourceParts=/dev/null \
+        -o Dir::State::Lists="$dir/lists" -o Dir::Cache::Archives="$dir/archives" \
+        -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= -o APT::Sandbox::User="$(id -un)" "$@"
+}
+
+build_qt() {
+    [ -f "$QT_PREFIX/.complete" ] && return 0
+    echo "Building Qt $QT_DEB_VERSION for Windows into $QT_PREFIX (once; about 45 minutes on two cores)"
+    local work=$CACHE/qt-work
+    rm -rf "$work" "$QT_PREFIX"
+    mkdir -p "$work"
+    private_apt update >/dev/null
+    (cd "$work" && private_apt source --only-source "qt6-base=$QT_DEB_VERSION" >/dev/null)
+    local source
+    source=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*')
+    mkdir "$work/build"
+    (cd "$work/build" && "$source/configure" -prefix "$QT_PREFIX" "${QT_CONFIGURE[@]}" \
+        -qt-host-path /usr -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake) >"$work/configure.log" 2>&1 \
+        || { tail -n 40 "$work/configure.log" >&2; exit 1; }
+    cmake --build "$work/build" --parallel "$(nproc)" >"$work/build.log" 2>&1 \
+        || { grep -B 5 -A 20 -m 3 'FAILED\|error:' "$work/build.log" >&2; exit 1; }
+    cmake --install "$work/build" >/dev/null
+    touch "$QT_PREFIX/.complete"
+    rm -rf "$work"
+}
+
+build_qt

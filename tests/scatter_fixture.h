@@ -1,0 +1,103 @@
+#pragma once
+// What the scatter tests share: the run's lines and the items a seed makes.
+#include "files.h"
+#include "scatter/placeholders.h"
+#include "scatter/scatter.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+inline const auto start_line = u"--- 生成開始: 合計 %1 件の作成を開始します ---"_s;
+inline const auto end_line = u"✨ 生成完了: 合計 %1 個のファイル/フォルダを作成しました。"_s;
+inline const auto error_prefix = u"⚠️ 生成エラー発生: "_s;
+inline const auto folder_name = u"新しいフォルダー"_s;
+
+struct Item
+{
+    std::string_view kind;
+    QString name;
+};
+
+// The items a run with this seed makes, worked out from the same draws.
+inline QList<Item> planned(quint32 seed, int count)
+{
+    QRandomGenerator rng(seed);
+    QList<Item> items;
+    int folder_number = 1;
+    for (int idx = 1; idx <= count; ++idx) {
+        const auto kind = scatter::selected_types[size_t(scatter::draw_kind(rng))];
+        items.append({ kind, scatter::item_name(kind, idx, folder_number) });
+        if (kind == "folder")
+            ++folder_number;
+    }
+    return items;
+}
+
+// A seed whose run of count items satisfies wanted.
+inline quint32 seed_where(int count, const std::function<bool(const QList<Item> &)> &wanted)
+{
+    for (quint32 seed = 1;; ++seed) {
+        if (wanted(planned(seed, count)))
+            return seed;
+    }
+}
+
+inline QStringList run(const QString &target, int count, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    QStringList lines;
+    scatter::generate_files(target, count, rng, [&](const QString &line) { lines.append(line); });
+    return lines;
+}
+
+inline QByteArray expected_content(std::string_view kind)
+{
+    if (kind == "txt")
+        return u"テストデータ"_s.toUtf8();
+    if (kind == "bat")
+        return "@echo off";
+    if (kind == "png")
+        return scatter::minimal_png().toByteArray();
+    if (kind == "jpg")
+        return scatter::minimal_jpg().toByteArray();
+    return {};
+}
+
+// Takes every file name that item 001 may get with plant(path), runs, and checks that the
+// run stops at item 001 and that outside.txt beside the target keeps its content and time.
+inline void expect_refused_at_first_item(const QString &dir, const std::function<bool(const QString &)> &plant)
+{
+    const quint32 seed =
+        seed_where(10, [](const QList<Item> &items) { return items.first().kind != "folder"; });
+    const QString target = dir + u"/target"_s;
+    const QString outside = dir + u"/outside.txt"_s;
+    QVERIFY(QDir(dir).mkdir(u"target"_s));
+    QVERIFY(put(outside, "precious"));
+    const QDateTime long_ago = QDateTime::currentDateTime().addDays(-30);
+    QFile outside_file(outside);
+    QVERIFY(outside_file.open(QIODevice::ReadWrite));
+    QVERIFY(outside_file.setFileTime(long_ago, QFileDevice::FileModificationTime));
+    outside_file.close();
+    for (std::string_view kind : scatter::selected_types) {
+        if (kind != "folder")
+            QVERIFY(plant(target + u'/' + scatter::item_name(kind, 1, 1)));
+    }
+    const QStringList before = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+
+    const QStringList lines = run(target, 10, seed);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.first(), start_line.arg(10));
+    QVERIFY(lines.last().startsWith(error_prefix));
+    QVERIFY2(lines.last().contains(QDir::toNativeSeparators(target + u'/' + planned(seed, 1).first().name)),
+             qPrintable(lines.last()));
+    QCOMPARE(read(outside), QByteArray("precious"));
+    QCOMPARE(QFileInfo(outside).lastModified(), long_ago);
+    QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+}

@@ -1,0 +1,75 @@
+// What needs POSIX: FIFOs, symbolic links and another user.
+#include "another_user.h"
+#include "files.h"
+#include "position/position.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+using Position = std::optional<QPoint>;
+Q_DECLARE_METATYPE(Position)
+
+class TestPositionPosix : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void read_skips_a_fifo();
+    void write_replaces_a_link();
+    void write_where_the_user_may_not();
+};
+
+void TestPositionPosix::read_skips_a_fifo()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"ostrolan_config.json"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    QCOMPARE(position::read(path), Position());
+}
+
+void TestPositionPosix::write_replaces_a_link()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"ostrolan_config.json"_s);
+    const QString victim = dir.filePath(u"victim.txt"_s);
+    QVERIFY(put(victim, "precious"));
+    QVERIFY(QFile::link(victim, path));
+
+    QVERIFY(position::write(path, QPoint(1, 2)));
+    QCOMPARE(read(victim), QByteArray("precious"));
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QCOMPARE(read(path), QByteArray(R"({"x": 1, "y": 2})"));
+}
+
+// Root writes anywhere, so the write goes to a user that may not.
+void TestPositionPosix::write_where_the_user_may_not()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to run the subject as another user");
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                  | QFileDevice::ExeOther));
+    const QString path = dir.filePath(u"ostrolan_config.json"_s);
+    QVERIFY(put(path, R"({"x": 5, "y": 6})"));
+
+    const AnotherUser nobody(QStringLiteral(POSITION_CLI));
+    QProcess process;
+    process.start(u"setpriv"_s, nobody.command({ path, u"7"_s, u"8"_s }));
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(read(path), QByteArray(R"({"x": 5, "y": 6})"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList(u"ostrolan_config.json"_s));
+}
+
+QTEST_GUILESS_MAIN(TestPositionPosix)
+#include "tst_position_posix.moc"

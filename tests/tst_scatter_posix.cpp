@@ -1,0 +1,169 @@
+// What needs POSIX: links, FIFOs, another user, a full tmpfs, the C locale, Unix tools.
+#include "another_user.h"
+#include "scatter_fixture.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs the scatter run in a child process, as nobody or with another environment.
+QStringList run_cli(const AnotherUser *as, const QString &target, int count, quint32 seed,
+                    const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    const QStringList arguments = { target, QString::number(count), QString::number(seed) };
+    if (as)
+        process.start(u"setpriv"_s, as->command(arguments));
+    else
+        process.start(QStringLiteral(SCATTER_CLI), arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return { u"<failed: %1>"_s.arg(QString::fromLocal8Bit(process.readAllStandardError())) };
+    return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestScatterPosix : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void never_through_a_link_data();
+    void never_through_a_link();
+    void reuses_a_linked_folder();
+    void folder_the_user_may_not_write();
+    void full_disk();
+    void names_do_not_depend_on_locale();
+    void images_pass_the_format_checkers();
+};
+
+void TestScatterPosix::never_through_a_link_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("link to a file outside") << u"link"_s;
+    QTest::newRow("dangling link") << u"dangling"_s;
+    QTest::newRow("fifo") << u"fifo"_s;
+}
+
+void TestScatterPosix::never_through_a_link()
+{
+    QFETCH(QString, what);
+    QTemporaryDir dir;
+    expect_refused_at_first_item(dir.path(), [&](const QString &name) {
+        if (what == u"link")
+            return QFile::link(dir.filePath(u"outside.txt"_s), name);
+        if (what == u"dangling")
+            return QFile::link(dir.filePath(u"nothing-"_s + QFileInfo(name).fileName()), name);
+        return ::mkfifo(QFile::encodeName(name).constData(), 0644) == 0;
+    });
+}
+
+void TestScatterPosix::reuses_a_linked_folder()
+{
+    const quint32 seed =
+        seed_where(10, [](const QList<Item> &items) { return items.first().kind == "folder"; });
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(u"target"_s));
+    QVERIFY(QDir(dir.path()).mkpath(u"elsewhere"_s));
+    QVERIFY(QFile::link(dir.filePath(u"elsewhere"_s), dir.filePath(u"target/"_s + folder_name)));
+    const QStringList lines = run(dir.filePath(u"target"_s), 10, seed);
+    QCOMPARE(lines.size(), 12);
+    QCOMPARE(lines[1], u"作成: "_s + folder_name);
+}
+
+// Root writes anywhere, so the run goes to a user that may not.
+void TestScatterPosix::folder_the_user_may_not_write()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to run the subject as another user");
+    if (QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
+        QFAIL("setpriv is missing (util-linux)");
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                  | QFileDevice::ExeOther));
+    QVERIFY(QDir(dir.path()).mkdir(u"locked"_s));
+    const QString locked = dir.filePath(u"locked"_s);
+    const AnotherUser nobody(QStringLiteral(SCATTER_CLI));
+
+    const QStringList lines = run_cli(&nobody, locked, 10, 1);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.first(), start_line.arg(10));
+    QVERIFY(lines.last().startsWith(error_prefix));
+    QVERIFY2(lines.last().contains(qt_error_string(EACCES)), qPrintable(lines.last()));
+    QVERIFY(QDir(locked).isEmpty());
+
+    // Below it, not even the target can be made: only the error line.
+    const QStringList deeper = run_cli(&nobody, locked + u"/sub"_s, 10, 1);
+    QCOMPARE(deeper.size(), 1);
+    QVERIFY(deeper.first().startsWith(error_prefix));
+}
+
+void TestScatterPosix::full_disk()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to mount a small tmpfs");
+    QTemporaryDir dir;
+    // One page of data and a handful of inodes: the run soon runs out of one or the other.
+    QVERIFY2(::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=4k,nr_inodes=6")
+                 == 0,
+             std::strerror(errno));
+    const auto unmount =
+        qScopeGuard([&] { ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH); });
+
+    const QStringList lines = run(dir.path(), 30, 5);
+    QVERIFY(lines.size() >= 3);
+    QVERIFY(lines.size() < 32);
+    QCOMPARE(lines.first(), start_line.arg(30));
+    QVERIFY(lines.last().startsWith(error_prefix));
+    QVERIFY2(lines.last().contains(qt_error_string(ENOSPC)), qPrintable(lines.last()));
+    const QList<Item> items = planned(5, 30);
+    for (int i = 0; i + 2 < lines.size(); ++i)
+        QVERIFY(QFileInfo::exists(dir.filePath(items[i].name)));
+}
+
+void TestScatterPosix::names_do_not_depend_on_locale()
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LC_ALL"_s, u"C"_s);
+    env.insert(u"LANG"_s, u"C"_s);
+    const QString target = dir.filePath(u"デスクトップ"_s);
+    QCOMPARE(run_cli(nullptr, target, 10, 4, env).size(), 12);
+
+    QStringList expected;
+    for (const Item &item : planned(4, 10))
+        expected.append(item.name);
+    expected.sort();
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), expected);
+}
+
+void TestScatterPosix::images_pass_the_format_checkers()
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(u"画像_001.png"_s);
+    const QString jpg = dir.filePath(u"写真_001.jpg"_s);
+    QVERIFY(put(png, scatter::minimal_png().toByteArray()));
+    QVERIFY(put(jpg, scatter::minimal_jpg().toByteArray()));
+    for (const QStringList &command :
+         { QStringList { u"pngcheck"_s, png }, QStringList { u"djpeg"_s, jpg } }) {
+        if (QStandardPaths::findExecutable(command.first()).isEmpty())
+            QFAIL(qPrintable(command.first() + u" is missing; scripts/test.sh installs it"_s));
+        QProcess process;
+        process.start(command.first(), command.mid(1));
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+    }
+
+}
+
+QTEST_GUILESS_MAIN(TestScatterPosix)
+#include "tst_scatter_posix.moc"
