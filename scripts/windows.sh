@@ -47,7 +47,9 @@ build_qt() {
     rm -rf "$work" "$QT_PREFIX"
     mkdir -p "$work"
     private_apt update >/dev/null
-    (cd "$work" && private_apt source --only-source "qt6-base=$QT_DEB_VERSION" >/dev/null)
+    # dpkg-source warns about one of Debian's patches; the warning is harmless and only noise here.
+    (cd "$work" && private_apt source --only-source "qt6-base=$QT_DEB_VERSION" >/dev/null 2>"$work/source.log") \
+        || { cat "$work/source.log" >&2; exit 1; }
     local source
     source=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*')
     mkdir "$work/build"
@@ -58,8 +60,51 @@ build_qt() {
     cmake --build "$work/build" --parallel "$(nproc)" >"$work/build.log" 2>&1 \
         || { grep -B 5 -A 20 -m 3 'FAILED\|error:' "$work/build.log" >&2; exit 1; }
     cmake --install "$work/build" >/dev/null
+    # What the zip owes its users: Qt's licences and Debian's record of every bundled library's.
+    mkdir -p "$QT_PREFIX/licenses"
+    cp "$source"/LICENSES/{LGPL-3.0-only,GPL-3.0-only,GPL-2.0-only}.txt "$QT_PREFIX/licenses/"
+    cp "$source/debian/copyright" "$QT_PREFIX/licenses/qt6-base-copyright.txt"
     touch "$QT_PREFIX/.complete"
     rm -rf "$work"
 }
 
+build_program() {
+    cmake -S "$ROOT" -B "$WIN_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$QT_PREFIX/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$TOOLCHAIN" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$ROOT/tests/wine/run.sh" -DOSTROLAN_TESTS=ON >/dev/null
+    cmake --build "$WIN_BUILD_DIR" --parallel "$(nproc)"
+}
+
+# Every test in one Wine prefix of the build's own, with a Desktop of its own.
+run_tests() {
+    local wine_home=$WIN_BUILD_DIR/wine-home
+    rm -rf "$wine_home"
+    mkdir -p "$wine_home/Desktop"
+    (cd "$WIN_BUILD_DIR" && HOME=$wine_home WINEPREFIX=$wine_home/prefix ctest --output-on-failure "$@")
+}
+
+package() {
+    local version name stage zip
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$WIN_BUILD_DIR/CMakeCache.txt")
+    name=ostrolan-$version-windows-x64
+    stage=$WIN_BUILD_DIR/$name
+    zip=$WIN_BUILD_DIR/$name.zip
+    rm -rf "$stage" "$zip"
+    mkdir -p "$stage/licenses"
+    cp "$WIN_BUILD_DIR/ostrolan.exe" "$stage/"
+    x86_64-w64-mingw32-strip "$stage/ostrolan.exe"
+    cp "$QT_PREFIX"/licenses/* "$stage/licenses/"
+    cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/mingw-w64-runtime-copyright.txt"
+    cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/gcc-runtime-copyright.txt"
+    sed -e "s/@VERSION@/$version/" -e "s/@COMMIT@/$(git -C "$ROOT" rev-parse HEAD 2>/dev/null || echo unknown)/" \
+        -e "s/@QT_DEB_VERSION@/$QT_DEB_VERSION/" "$ROOT/packaging/windows/README.txt" | sed 's/$/\r/' \
+        >"$stage/README.txt"
+    (cd "$WIN_BUILD_DIR" && zip -qr "$zip" "$name")
+    echo "Packed $zip"
+}
+
 build_qt
+build_program
+run_tests "$@"
+package

@@ -4,37 +4,15 @@
 source "$(dirname "$0")/lib.sh"
 start_x
 start_app path
-desktop=$HOME/Desktop
 
-items() { find "$desktop" -mindepth 1 -maxdepth 1 | wc -l; }
+items() { find "$HOME/Desktop" -mindepth 1 -maxdepth 1 | wc -l; }
 end_lines() { log_text | grep -c "✨ 生成完了: 合計 $1 個のファイル/フォルダを作成しました。" || true; }
-
-check_items() {
-    local path name
-    for path in "$desktop"/*; do
-        name=${path##*/}
-        case "$name" in
-            文書_0[0-3][0-9].docx | 表計算_0[0-3][0-9].xlsx | 動画_0[0-3][0-9].mp4 | 映像_0[0-3][0-9].wmv)
-                [ -f "$path" ] && [ ! -s "$path" ] || fail "$name should be an empty file" ;;
-            メモ_0[0-3][0-9].txt) expect_eq "$(cat "$path")" "テストデータ" "$name"
-                expect_eq "$(stat -c %s "$path")" 18 "size of $name" ;;
-            スクリプト_0[0-3][0-9].bat) expect_eq "$(cat "$path")" "@echo off" "$name"
-                expect_eq "$(stat -c %s "$path")" 9 "size of $name" ;;
-            画像_0[0-3][0-9].png) pngcheck -q "$path" >/dev/null || fail "pngcheck rejects $name" ;;
-            写真_0[0-3][0-9].jpg) [ -z "$(djpeg "$path" 2>&1 >/dev/null)" ] || fail "djpeg complains about $name"
-                djpeg "$path" >/dev/null || fail "djpeg rejects $name" ;;
-            "新しいフォルダー" | "新しいフォルダー ("[0-9]")" | "新しいフォルダー ("[0-9][0-9]")")
-                [ -d "$path" ] && [ -z "$(ls -A "$path")" ] || fail "$name should be an empty folder" ;;
-            *) fail "unexpected item: $name" ;;
-        esac
-    done
-}
 
 # F9 with the focus in the entry.
 click $ENTRY_AT
 xdotool key F9
 wait_until 10 'test "$(items)" -eq 20' || fail "expected 20 items, found $(items)"
-check_items
+check_items "$HOME/Desktop"
 expect_eq "$(log_line_count)" 23 "log lines after the first run"
 expect_eq "$(end_lines 20)" 1 "end lines"
 
@@ -42,7 +20,7 @@ expect_eq "$(end_lines 20)" 1 "end lines"
 click $LOG_AT
 xdotool key F9
 wait_until 10 'test "$(log_line_count)" -eq 45' || fail "second run: $(log_line_count) log lines"
-check_items
+check_items "$HOME/Desktop"
 expect_eq "$(end_lines 20)" 2 "end lines after the second run"
 
 # The count chosen with the mouse, the run started with the mouse.
@@ -51,7 +29,7 @@ click $GENERATE_AT
 wait_until 10 'test "$(end_lines 30)" -eq 1' || fail "no run of 30"
 expect_eq "$(log_line_count)" 77 "log lines after a run of 30"
 log_text | grep -q "作成: .*_030\.\|作成: 新しいフォルダー" || fail "no item 030"
-check_items
+check_items "$HOME/Desktop"
 click $RADIO_10_AT
 click $GENERATE_AT
 wait_until 10 'test "$(end_lines 10)" -eq 1' || fail "no run of 10"

@@ -11,7 +11,7 @@ mkdir -p "$HOME"
 # The program lives in a folder of its own, so its position file lands there.
 PROGRAM_DIR=$WORK/program
 mkdir -p "$PROGRAM_DIR"
-cp "$OSTROLAN" "$PROGRAM_DIR/ostrolan"
+cp "$OSTROLAN" "$PROGRAM_DIR/"
 export XDG_RUNTIME_DIR=$WORK/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY GTK_THEME
@@ -149,6 +149,28 @@ pixel() {
 
 expect_eq() {
     [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"
+}
+
+# check_items FOLDER: every item in FOLDER is one a run makes, with the right content.
+check_items() {
+    local path name
+    for path in "$1"/*; do
+        name=${path##*/}
+        case "$name" in
+            文書_0[0-3][0-9].docx | 表計算_0[0-3][0-9].xlsx | 動画_0[0-3][0-9].mp4 | 映像_0[0-3][0-9].wmv)
+                [ -f "$path" ] && [ ! -s "$path" ] || fail "$name should be an empty file" ;;
+            メモ_0[0-3][0-9].txt) expect_eq "$(cat "$path")" "テストデータ" "$name"
+                expect_eq "$(stat -c %s "$path")" 18 "size of $name" ;;
+            スクリプト_0[0-3][0-9].bat) expect_eq "$(cat "$path")" "@echo off" "$name"
+                expect_eq "$(stat -c %s "$path")" 9 "size of $name" ;;
+            画像_0[0-3][0-9].png) pngcheck -q "$path" >/dev/null || fail "pngcheck rejects $name" ;;
+            写真_0[0-3][0-9].jpg) [ -z "$(djpeg "$path" 2>&1 >/dev/null)" ] || fail "djpeg complains about $name"
+                djpeg "$path" >/dev/null || fail "djpeg rejects $name" ;;
+            "新しいフォルダー" | "新しいフォルダー ("[0-9]")" | "新しいフォルダー ("[0-9][0-9]")")
+                [ -d "$path" ] && [ -z "$(ls -A "$path")" ] || fail "$name should be an empty folder" ;;
+            *) fail "unexpected item: $name" ;;
+        esac
+    done
 }
 
 POSITION_FILE_FORM='^\{"x": -?[0-9]+, "y": -?[0-9]+\}$'

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The Windows program under Wine on a private X server: its window, a run of 20 into the
+# Desktop, a Windows link at an item's name where Wine can make one, the position file beside
+# the exe, the registry's dark setting, and status 0 on every way out.
+source "$(dirname "$0")/../e2e/lib.sh"
+export WINEPREFIX=$WORK/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine links the Windows user's Desktop to this one only if it is there when the prefix is made.
+desktop=$HOME/Desktop
+mkdir -p "$desktop"
+start_x
+wineboot -i >/dev/null 2>&1 || fail "wineboot could not make a prefix"
+wineserver -w
+windows_desktop=$WINEPREFIX/drive_c/users/$(id -un)/Desktop
+expect_eq "$(readlink -f "$windows_desktop")" "$(readlink -f "$desktop")" "the Windows Desktop"
+exe=$PROGRAM_DIR/ostrolan.exe
+config=$PROGRAM_DIR/ostrolan_config.json
+BACKGROUND_AT="5 5"
+
+start_exe() {
+    (cd "$WORK" && exec wine "$exe") >>"$WORK/wine.log" 2>&1 &
+    APP_PID=$!
+    wait_until 60 find_window || fail "no window titled Ostrolan appeared"
+    wait_until 10 focused || xdotool windowactivate "$WINDOW" 2>/dev/null || true
+    wait_until 10 focused || fail "the window did not get the focus"
+}
+
+size() { xwininfo -id "$WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+items() { find "$desktop" -mindepth 1 -maxdepth 1 | wc -l; }
+
+start_exe
+expect_eq "$(size)" "580x540" "window size"
+wait_until 10 'test "$(pixel $BACKGROUND_AT)" = "#f2f4f7"' || fail "light background: $(pixel $BACKGROUND_AT)"
+
+# One run of 20: every name once, in Unicode as the program spells it.
+xdotool key F9
+wait_until 20 'test "$(items)" -eq 20' || fail "expected 20 items, found $(items)"
+check_items "$desktop"
+numbers=$(find "$desktop" -mindepth 1 -maxdepth 1 -type f -printf '%f\n' | sed 's/.*_\([0-9]*\)\..*/\1/' | sort)
+[ -z "$(uniq -d <<<"$numbers")" ] || fail "an item number used twice: $numbers"
+folders=$(find "$desktop" -mindepth 1 -maxdepth 1 -type d | wc -l)
+for n in $(seq 2 "$folders"); do
+    [ -d "$desktop/新しいフォルダー ($n)" ] || fail "folder $n of $folders is missing"
+done
+[ "$folders" -eq 0 ] || [ -d "$desktop/新しいフォルダー" ] || fail "the first folder is missing"
+log_text | grep -q "✨ 生成完了: 合計 20 個のファイル/フォルダを作成しました。" || fail "no end line in the log"
+
+# A Windows link at an item's name, if this Wine can make one.
+probe=$WORK/probe
+mkdir -p "$probe"
+printf precious >"$WORK/outside.txt"
+wine cmd /c mklink "$(winepath -w "$probe")\\link" "$(winepath -w "$WORK/outside.txt")" >/dev/null 2>&1 || true
+if [ -L "$probe/link" ]; then
+    fail "this Wine makes links: plant one at an item's name and expect the run to refuse it"
+else
+    echo "NOTE: Wine's mklink reports success but makes no link, so refusing a Windows link can't be tested here"
+fi
+
+# Ctrl+Q saves the place; the next start returns there.
+placed_at=$(client_origin)
+wmctrl -i -r "$WINDOW" -e 0,333,222,-1,-1
+wait_until 10 'test "$(client_origin)" != "$placed_at"' || fail "the window manager did not move the window"
+left_at=$(client_origin)
+xdotool key ctrl+q
+expect_exit 0 "Ctrl+Q"
+[[ "$(cat "$config")" =~ $POSITION_FILE_FORM ]] || fail "position file: $(cat "$config" 2>&1)"
+start_exe
+expect_eq "$(client_origin)" "$left_at" "reopened at"
+click $CLOSE_AT
+expect_exit 0 "the close button"
+
+# The registry's dark setting gives the dark appearance; the title bar's close ends it.
+wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' /v AppsUseLightTheme \
+    /t REG_DWORD /d 0 /f >/dev/null 2>&1 || fail "could not set the dark setting"
+wineserver -w
+start_exe
+wait_until 10 'test "$(pixel $BACKGROUND_AT)" = "#1f2329"' || fail "dark background: $(pixel $BACKGROUND_AT)"
+wmctrl -i -c "$WINDOW"
+expect_exit 0 "the window manager's close"
+echo "PASS: wine"
