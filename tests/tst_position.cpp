@@ -113,22 +113,28 @@ void TestPosition::write_then_read()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList(u"ostrolan_config.json"_s));
 }
 
+#ifdef Q_OS_WIN
+const auto root = u"C:/"_s;
+#else
+const auto root = u"/"_s;
+#endif
+
 void TestPosition::program_folder_data()
 {
     QTest::addColumn<QString>("invocation");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("absolute") << u"/opt/ostrolan/ostrolan"_s << u"/opt/ostrolan"_s;
-    QTest::newRow("relative") << u"build/ostrolan"_s << u"/home/u/work/build"_s;
-    QTest::newRow("dot slash") << u"./ostrolan"_s << u"/home/u/work"_s;
-    QTest::newRow("dot dot") << u"../bin/ostrolan"_s << u"/home/u/bin"_s;
-    QTest::newRow("bare name through PATH") << u"ostrolan"_s << u"/usr/local/bin"_s;
+    QTest::newRow("absolute") << root + u"opt/ostrolan/ostrolan"_s << root + u"opt/ostrolan"_s;
+    QTest::newRow("relative") << u"build/ostrolan"_s << root + u"home/u/work/build"_s;
+    QTest::newRow("dot slash") << u"./ostrolan"_s << root + u"home/u/work"_s;
+    QTest::newRow("dot dot") << u"../bin/ostrolan"_s << root + u"home/u/bin"_s;
+    QTest::newRow("bare name through PATH") << u"ostrolan"_s << root + u"usr/local/bin"_s;
 }
 
 void TestPosition::program_folder()
 {
     QFETCH(QString, invocation);
     QFETCH(QString, folder);
-    QCOMPARE(position::program_folder(invocation, u"/home/u/work"_s, u"/usr/local/bin"_s), folder);
+    QCOMPARE(position::program_folder(invocation, root + u"home/u/work"_s, root + u"usr/local/bin"_s), folder);
 }
 
 QTEST_GUILESS_MAIN(TestPosition)

@@ -132,7 +132,8 @@ void TestWindow::start_up_state()
     const QTime stamp(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
     QVERIFY(qAbs(stamp.secsTo(QTime::currentTime())) <= 2);
 
-    QCOMPARE(app->path_var->text(), QDir::toNativeSeparators(home.path() + u"/Desktop"_s));
+    // HOME on Linux; Windows asks the system for the profile folder.
+    QCOMPARE(app->path_var->text(), QDir::toNativeSeparators(QDir::homePath() + u"/Desktop"_s));
     QCOMPARE(app->count_var->checkedId(), 20);
     QVERIFY(qobject_cast<QRadioButton *>(app->count_var->checkedButton())->text() == u"20 個"_s);
 }
