@@ -1,18 +1,24 @@
 #include "window/ostrolan_app.h"
+#include "window/qt_texts.h"
 #include "window/theme.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +53,35 @@ QWidget *focus()
     return QApplication::focusWidget();
 }
 
+QPushButton *browse_button(const OstrolanApp &app)
+{
+    for (QPushButton *button : app.findChildren<QPushButton *>()) {
+        if (button->text() == u"参照...")
+            return button;
+    }
+    return nullptr;
+}
+
+// The painted pixel at a point of widget, as the window shows it.
+QColor painted(const QImage &window, const QWidget *widget, QPoint at)
+{
+    return window.pixelColor(widget->mapTo(widget->window(), at) * window.devicePixelRatio());
+}
+
+// The painted colour in area that stands out most from against.
+QColor strongest(const QImage &window, const QWidget *widget, const QRect &area, const QColor &against)
+{
+    QColor best = against;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor colour = painted(window, widget, QPoint(x, y));
+            if (contrast(colour, against) > contrast(best, against))
+                best = colour;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 class TestWindow : public QObject
@@ -64,14 +99,21 @@ private Q_SLOTS:
     void close_ways();
     void count_choice_changes_the_run_data();
     void count_choice_changes_the_run();
+    void browse_picks_or_keeps_data();
     void browse_picks_or_keeps();
+    void qt_texts_in_japanese();
     void button_colours_as_painted_data();
     void button_colours_as_painted();
     void theme_texts_are_readable_data();
     void theme_texts_are_readable();
     void log_lines_share_a_stamp_within_a_second();
     void log_keeps_a_line_feed_and_shows_the_end();
+    void tab_crosses_the_count_data();
+    void tab_crosses_the_count();
     void keyboard_only();
+    void log_selection_stays_put();
+    void edges_and_marks_stand_out_data();
+    void edges_and_marks_stand_out();
     void saved_position_data();
     void saved_position();
     void position_round_trip();
@@ -87,6 +129,7 @@ private:
 void TestWindow::initTestCase()
 {
     qputenv("HOME", QFile::encodeName(home.path()));
+    use_japanese_qt_texts(*qApp);
     theme::follow_system(*qApp);
 }
 
@@ -222,31 +265,76 @@ void TestWindow::count_choice_changes_the_run()
     QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), count);
 }
 
+void TestWindow::browse_picks_or_keeps_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("starts_in");
+    QTest::newRow("an existing folder") << u"%1/exists"_s << u"%1/exists"_s;
+    QTest::newRow("a missing folder, deep") << u"%1/exists/not/there"_s << u"%1/exists"_s;
+    QTest::newRow("relative") << u"exists/not-there"_s << u"%1/exists"_s;
+    QTest::newRow("empty") << QString() << u"%1"_s;
+}
+
+// The chooser starts at the entry's folder, or the nearest one above it that exists; a pick
+// replaces the entry's text, a cancel keeps it, and neither is logged.
 void TestWindow::browse_picks_or_keeps()
 {
+    QFETCH(QString, typed);
+    QFETCH(QString, starts_in);
+    QVERIFY(QDir(target.path()).mkdir(u"exists"_s));
+    const QString was = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(target.path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(was); });
     QStringList asked_at;
     QString answer = u"/picked/folder"_s;
     app->choose_folder = [&](const QString &initial) {
         asked_at.append(initial);
         return answer;
     };
-    const QString start = app->path_var->text();
-    QPushButton *browse = nullptr;
-    for (QPushButton *button : app->findChildren<QPushButton *>()) {
-        if (button->text() == u"参照...")
-            browse = button;
-    }
+    typed.replace(u"%1"_s, target.path());
+    app->path_var->setText(typed);
+    QPushButton *browse = browse_button(*app);
     QVERIFY(browse);
-
-    QTest::mouseClick(browse, Qt::LeftButton);
-    QCOMPARE(asked_at, QStringList(start));
-    QCOMPARE(app->path_var->text(), answer);
 
     answer.clear();
     QTest::mouseClick(browse, Qt::LeftButton);
-    QCOMPARE(asked_at.last(), u"/picked/folder"_s);
-    QCOMPARE(app->path_var->text(), u"/picked/folder"_s);
+    QCOMPARE(asked_at, QStringList(QDir::toNativeSeparators(starts_in.arg(target.path()))));
+    QCOMPARE(app->path_var->text(), typed);
+
+    answer = u"/picked/folder"_s;
+    QTest::mouseClick(browse, Qt::LeftButton);
+    QCOMPARE(app->path_var->text(), answer);
     QCOMPARE(log_lines(*app).size(), 1);
+}
+
+// Qt's own texts are Japanese: the folder chooser, with nothing typed in for the user, and the
+// context menus.
+void TestWindow::qt_texts_in_japanese()
+{
+    QString title;
+    QString typed = u"<not read>"_s;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        title = dialog->windowTitle();
+        if (auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s))
+            typed = name->text();
+        dialog->reject();
+    });
+    const QString before = app->path_var->text();
+    QTest::mouseClick(browse_button(*app), Qt::LeftButton);
+    QCOMPARE(title, QCoreApplication::translate("QFileDialog", "Find Directory"));
+    QVERIFY2(title != u"Find Directory"_s, qPrintable(title));
+    QCOMPARE(typed, QString());
+    QCOMPARE(app->path_var->text(), before);
+
+    // So do the context menus of the entry and the log.
+    const std::unique_ptr<QMenu> entry_menu(app->path_var->createStandardContextMenu());
+    const std::unique_ptr<QMenu> log_menu(app->log_textbox->createStandardContextMenu());
+    for (const QMenu *menu : { entry_menu.get(), log_menu.get() }) {
+        const QAction *last = menu->actions().constLast();
+        QVERIFY2(last->text().contains(u"すべて"_s), qPrintable(last->text()));
+    }
 }
 
 void TestWindow::button_colours_as_painted_data()
@@ -347,29 +435,67 @@ void TestWindow::log_keeps_a_line_feed_and_shows_the_end()
     QVERIFY(!cursor.charFormat().fontFamilies().toStringList().contains(u"Noto Color Emoji"_s));
 }
 
+void TestWindow::tab_crosses_the_count_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::newRow("10 chosen") << 10;
+    QTest::newRow("20 chosen") << 20;
+    QTest::newRow("30 chosen") << 30;
+}
+
+// Tab runs top to bottom and Shift+Tab back, each crossing the count in one press and
+// landing on the chosen radio.
+void TestWindow::tab_crosses_the_count()
+{
+    QFETCH(int, chosen);
+    QTest::mouseClick(app->count_var->button(chosen), Qt::LeftButton, {}, QPoint(8, 8));
+    QCOMPARE(app->count_var->checkedId(), chosen);
+    const QString count = u"%1 個"_s.arg(chosen);
+    auto name = [this] {
+        const auto *button = qobject_cast<QAbstractButton *>(focus());
+        return button ? button->text() : focus() == app->log_textbox ? u"log"_s : u"entry"_s;
+    };
+    const QStringList forward = { u"参照..."_s, count, u"🎲 散らかし生成を実行 (F9)"_s, u"log"_s,
+                                  u"❌ 閉じる (Ctrl+Q)"_s, u"entry"_s };
+
+    app->path_var->setFocus();
+    QStringList order;
+    for (int i = 0; i < forward.size(); ++i) {
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        order.append(name());
+    }
+    QCOMPARE(order, forward);
+
+    order.clear();
+    for (int i = 0; i < forward.size(); ++i) {
+        QTest::keyClick(focus(), Qt::Key_Backtab, Qt::ShiftModifier);
+        order.append(name());
+    }
+    QStringList backward(forward.rbegin() + 1, forward.rend());
+    backward.append(forward.last());
+    QCOMPARE(order, backward);
+    QCOMPARE(app->count_var->checkedId(), chosen);
+}
+
 void TestWindow::keyboard_only()
 {
     QCOMPARE(app->path_var->accessibleName(), u"生成先フォルダー"_s);
     QCOMPARE(app->log_textbox->accessibleName(), u"実行ログ"_s);
     QCOMPARE(app->count_var->button(10)->parentWidget()->accessibleName(), u"合計生成数"_s);
 
-    // Tab runs top to bottom.
-    app->path_var->setFocus();
-    QStringList order;
-    for (int i = 0; i < 6; ++i) {
-        QTest::keyClick(focus(), Qt::Key_Tab);
-        const auto *button = qobject_cast<QAbstractButton *>(focus());
-        order.append(button ? button->text() : focus() == app->log_textbox ? u"log"_s : u"entry"_s);
-    }
-    QCOMPARE(order, QStringList({ u"参照..."_s, u"20 個"_s, u"🎲 散らかし生成を実行 (F9)"_s, u"log"_s,
-                                  u"❌ 閉じる (Ctrl+Q)"_s, u"entry"_s }));
-
-    // The arrows move between the counts.
+    // The arrows move between the counts, Up and Down as Left and Right.
     app->count_var->button(20)->setFocus();
     QTest::keyClick(focus(), Qt::Key_Right);
     QCOMPARE(app->count_var->checkedId(), 30);
     QTest::keyClick(focus(), Qt::Key_Left);
     QTest::keyClick(focus(), Qt::Key_Left);
+    QCOMPARE(app->count_var->checkedId(), 10);
+    QTest::keyClick(focus(), Qt::Key_Down);
+    QCOMPARE(app->count_var->checkedId(), 20);
+    QCOMPARE(focus(), app->count_var->button(20));
+    QTest::keyClick(focus(), Qt::Key_Up);
+    QCOMPARE(app->count_var->checkedId(), 10);
+    QTest::keyClick(focus(), Qt::Key_Up);
     QCOMPARE(app->count_var->checkedId(), 10);
 
     // Space and Enter press the focused button.
@@ -379,6 +505,86 @@ void TestWindow::keyboard_only()
     QCOMPARE(log_lines(*app).size(), 1 + 12);
     QTest::keyClick(focus(), Qt::Key_Return);
     QCOMPARE(log_lines(*app).size(), 1 + 24);
+}
+
+// Select-all in the log, then more lines: they come in unselected.
+void TestWindow::log_selection_stays_put()
+{
+    app->log_textbox->setFocus();
+    QTest::keyClick(app->log_textbox, Qt::Key_A, Qt::ControlModifier);
+    const QString selected = app->log_textbox->textCursor().selectedText();
+    QCOMPARE(selected, log_lines(*app).first() + QChar(QChar::ParagraphSeparator));
+    app->log_message(u"後の行"_s);
+    app->path_var->setText(target.path());
+    QTest::keyClick(app->log_textbox, Qt::Key_F9);
+    QCOMPARE(log_lines(*app).size(), 1 + 1 + 22);
+    QCOMPARE(app->log_textbox->textCursor().selectedText(), selected);
+}
+
+void TestWindow::edges_and_marks_stand_out_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// The parts a person must see, measured as painted: 3:1 or more against what is next to them.
+void TestWindow::edges_and_marks_stand_out()
+{
+    QFETCH(bool, dark);
+    theme::apply(*qApp, dark ? theme::dark() : theme::light());
+    const auto back = qScopeGuard([] { theme::apply(*qApp, theme::light()); });
+    for (int i = 0; i < 40; ++i)
+        app->log_message(u"行 %1"_s.arg(i));
+    app->btn_close->setFocus();
+    const QScrollBar *scroll = app->log_textbox->verticalScrollBar();
+    QTRY_VERIFY(scroll->isVisible());
+    QImage shown = app->grab().toImage();
+    const QColor window = painted(shown, app.get(), QPoint(4, 4));
+    QCOMPARE(window, (dark ? theme::dark() : theme::light()).window);
+    QStringList ratios;
+    auto expect = [&](const char *what, const QColor &part, const QColor &next_to) {
+        ratios.append(u"%1 %2:1"_s.arg(QLatin1StringView(what)).arg(contrast(part, next_to), 0, 'f', 2));
+        QVERIFY2(contrast(part, next_to) >= 3, qPrintable(ratios.join(u", ")));
+    };
+
+    QAbstractButton *unchecked = app->count_var->button(10);
+    QStyleOptionButton radio;
+    radio.initFrom(unchecked);
+    radio.text = unchecked->text();
+    radio.state |= QStyle::State_Off;
+    const QRect circle = unchecked->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &radio, unchecked);
+    expect("unchecked radio", strongest(shown, unchecked, circle, window), window);
+    for (QWidget *box : { static_cast<QWidget *>(app->path_var), static_cast<QWidget *>(app->log_textbox) }) {
+        const int middle = box->height() / 2;
+        expect("border", painted(shown, box, QPoint(0, middle)), painted(shown, box, QPoint(-3, middle)));
+    }
+    QStyleOptionSlider bar;
+    bar.initFrom(scroll);
+    bar.orientation = Qt::Vertical;
+    bar.minimum = scroll->minimum();
+    bar.maximum = scroll->maximum();
+    bar.sliderPosition = bar.sliderValue = scroll->value();
+    bar.pageStep = scroll->pageStep();
+    bar.singleStep = scroll->singleStep();
+    const QRect thumb = scroll->style()->subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarSlider, scroll);
+    const QRect groove = scroll->style()->subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarGroove, scroll);
+    QVERIFY(thumb.top() > groove.top() + 4);
+    const QColor track = painted(shown, scroll, QPoint(thumb.center().x(), groove.top() + 2));
+    expect("scrollbar thumb", painted(shown, scroll, thumb.center()), track);
+
+    // Focus: a ring two pixels wide in the mark's colour.
+    for (QWidget *focused : { static_cast<QWidget *>(app->path_var), static_cast<QWidget *>(app->log_textbox),
+                              static_cast<QWidget *>(app->count_var->checkedButton()) }) {
+        focused->setFocus();
+        shown = app->grab().toImage();
+        const int middle = focused->height() / 2;
+        const QColor mark = (dark ? theme::dark() : theme::light()).mark;
+        QCOMPARE(painted(shown, focused, QPoint(0, middle)), mark);
+        QCOMPARE(painted(shown, focused, QPoint(1, middle)), mark);
+        expect("focus ring", mark, painted(shown, focused, QPoint(-3, middle)));
+    }
+    qInfo("%s", qPrintable(ratios.join(u", ")));
 }
 
 void TestWindow::saved_position_data()

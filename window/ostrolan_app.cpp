@@ -4,11 +4,13 @@
 #include "scatter/scatter.h"
 #include "window/theme.h"
 
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,11 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +45,8 @@ const auto started_line = u"Ostrolan が起動しました。生成先を確認�
 const auto folder_entry_name = u"生成先フォルダー"_s;
 const auto count_group_name = u"合計生成数"_s;
 const auto log_name = u"実行ログ"_s;
+const auto generate_description = u"ショートカット: F9"_s;
+const auto close_description = u"ショートカット: Ctrl+Q"_s;
 
 constexpr int counts[] = { 10, 20, 30 };
 constexpr int initial_count = 20;
@@ -83,6 +92,41 @@ bool platform_places_windows()
     return !QGuiApplication::platformName().startsWith(u"wayland"_s);
 }
 
+// The home folder as shells find it: HOME, or the account's own when HOME is unset or empty
+// (QDir::homePath() would give "/").
+QString home_folder()
+{
+#ifdef Q_OS_UNIX
+    if (qEnvironmentVariableIsEmpty("HOME")) {
+        if (const passwd *account = ::getpwuid(::getuid()))
+            return QFile::decodeName(account->pw_dir);
+    }
+#endif
+    return QDir::homePath();
+}
+
+// The folder itself if it exists, else the nearest one above it that does; a relative path is
+// taken against the working folder, as a run takes it.
+QString existing_folder_at_or_above(const QString &typed)
+{
+    QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(typed));
+    while (!QFileInfo(folder).isDir()) {
+        const QString above = QFileInfo(folder).path();
+        if (above == folder)
+            break;
+        folder = above;
+    }
+    return QDir::toNativeSeparators(folder);
+}
+
+// Screen readers are told that the program's top-level widget is a window.
+QAccessibleInterface *window_role(const QString &class_name, QObject *object)
+{
+    if (class_name == u"OstrolanApp"_s && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 QPushButton *make_button(const QString &text, const QFont &font)
 {
     auto *button = new QPushButton(text);
@@ -96,13 +140,15 @@ QPushButton *make_button(const QString &text, const QFont &font)
 
 OstrolanApp::OstrolanApp()
 {
+    static const bool window_role_known = (QAccessible::installFactory(window_role), true);
+    Q_UNUSED(window_role_known);
     setWindowTitle(title);
     config_path = QDir(position::program_folder(QCoreApplication::arguments().value(0), QDir::currentPath(),
                                                 QCoreApplication::applicationDirPath()))
                       .filePath(position::file_name.toString());
     restore_window_position();
     setFixedSize(window_width, window_height);
-    desktop_path = QDir::toNativeSeparators(QDir::homePath() + u"/Desktop"_s);
+    desktop_path = QDir::toNativeSeparators(home_folder() + u"/Desktop"_s);
     choose_folder = [](const QString &initial) {
         return QFileDialog::getExistingDirectory(nullptr, {}, initial);
     };
@@ -140,7 +186,7 @@ void OstrolanApp::setup_ui()
     auto *count_layout = new QHBoxLayout(count_row);
     count_layout->setContentsMargins(0, 0, 0, 0);
     count_layout->setSpacing(20);
-    auto *count_label = new QLabel(count_text);
+    count_label = new QLabel(count_text);
     count_label->setFont(theme::ui_font(12, true));
     count_layout->addWidget(count_label);
     count_layout->addSpacing(15 + 10 - 20);
@@ -154,11 +200,14 @@ void OstrolanApp::setup_ui()
         count_layout->addWidget(choice);
     }
     count_layout->addStretch();
+    follow_chosen_count();
+    connect(count_var, &QButtonGroup::buttonToggled, this, &OstrolanApp::follow_chosen_count);
     column.add(count_row, 20, 5, 5);
 
     btn_generate = make_button(generate_text, theme::ui_font(14, true));
     btn_generate->setFixedHeight(42);
     btn_generate->setStyleSheet(generate_style);
+    btn_generate->setAccessibleDescription(generate_description);
     connect(btn_generate, &QPushButton::clicked, this, &OstrolanApp::generate_files);
     column.add(btn_generate, 20, 10, 10);
 
@@ -181,6 +230,7 @@ void OstrolanApp::setup_ui()
     btn_close = make_button(close_text, theme::ui_font(14, true));
     btn_close->setFixedSize(200, 38);
     btn_close->setStyleSheet(close_style);
+    btn_close->setAccessibleDescription(close_description);
     connect(btn_close, &QPushButton::clicked, this, &OstrolanApp::exit_app);
     column.add(btn_close, 0, 0, 15, Qt::AlignHCenter);
 
@@ -202,6 +252,10 @@ void OstrolanApp::log_message(const QString &msg)
     char stamp[16];
     std::snprintf(stamp, sizeof stamp, "[%02d:%02d:%02d] ", now.hour(), now.minute(), now.second());
     const QString line = QLatin1StringView(stamp) + msg + u'\n';
+    // A selection that reaches the end would take in the new line: it is kept as it was.
+    const QTextCursor selected = log_textbox->textCursor();
+    const int anchor = selected.anchor();
+    const int position = selected.position();
     QTextCursor end(log_textbox->document());
     end.movePosition(QTextCursor::End);
     // A character asking for emoji presentation (U+FE0F after it) gets the emoji font,
@@ -218,6 +272,12 @@ void OstrolanApp::log_message(const QString &msg)
         done = at + 1;
     }
     end.insertText(line.mid(done), QTextCharFormat());
+    if (selected.hasSelection() && log_textbox->textCursor().position() != position) {
+        QTextCursor kept = log_textbox->textCursor();
+        kept.setPosition(anchor);
+        kept.setPosition(position, QTextCursor::KeepAnchor);
+        log_textbox->setTextCursor(kept);
+    }
     scroll_log_to_end();
 }
 
@@ -245,7 +305,7 @@ void OstrolanApp::generate_files()
 
 void OstrolanApp::browse_folder()
 {
-    const QString chosen = choose_folder(path_var->text());
+    const QString chosen = choose_folder(existing_folder_at_or_above(path_var->text()));
     if (!chosen.isEmpty())
         path_var->setText(chosen);
 }
@@ -267,14 +327,28 @@ void OstrolanApp::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-// Tab into the count lands on the chosen one, as screen readers expect of a radio group.
+// Tab reaches the count through the chosen radio alone, so that Tab and Shift+Tab cross it in
+// one press and land on the chosen one; the arrows move between them.
+void OstrolanApp::follow_chosen_count()
+{
+    for (QAbstractButton *choice : count_var->buttons())
+        choice->setFocusPolicy(choice->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    count_label->setBuddy(count_var->checkedButton());
+}
+
+// Up and Down choose as Left and Right do: Qt moves between radios by where they stand, and
+// these stand in one row.
 bool OstrolanApp::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        QAbstractButton *chosen = count_var->checkedButton();
-        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && chosen && watched != chosen)
-            chosen->setFocus(reason);
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)
+            && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            QKeyEvent across(QEvent::KeyPress, key->key() == Qt::Key_Up ? Qt::Key_Left : Qt::Key_Right,
+                             key->modifiers());
+            QCoreApplication::sendEvent(watched, &across);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QButtonGroup;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -23,7 +24,7 @@ public:
     void log_message(const QString &msg);
     void exit_app();
 
-    // Asks for a folder, starting at initial; empty text when cancelled.
+    // Asks for a folder, starting at initial (an existing folder); empty text when cancelled.
     std::function<QString(const QString &initial)> choose_folder;
     // Ends the event loop, and with it the process, with this status.
     std::function<void(int status)> end_process;
@@ -48,7 +49,9 @@ private:
     void restore_window_position();
     void save_window_position();
     void scroll_log_to_end();
+    void follow_chosen_count();
 
+    QLabel *count_label = nullptr;
     QRandomGenerator rng = QRandomGenerator::securelySeeded();
     bool exiting = false;
 };

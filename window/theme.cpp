@@ -1,5 +1,9 @@
 #include "window/theme.h"
 
+#ifdef OSTROLAN_DESKTOP_PORTAL
+#include "window/portal.h"
+#endif
+
 #include <QApplication>
 #include <QDir>
 #include <QPalette>
@@ -18,10 +22,11 @@ const Colours &light()
         QColor(0xf2f4f7), // window
         QColor(0x1a202c), // text
         QColor(0xffffff), // base
-        QColor(0xa0aec0), // border
+        QColor(0x6b7789), // border
         QColor(0x2f6db5), // accent
         QColor(0x245a97), // accent under the pointer
         QColor(0xffffff), // text on the accent
+        QColor(0x2f6db5), // mark
     };
     return colours;
 }
@@ -32,16 +37,19 @@ const Colours &dark()
         QColor(0x1f2329), // window
         QColor(0xe2e8f0), // text
         QColor(0x14171b), // base
-        QColor(0x4a5568), // border
+        QColor(0x7a8699), // border
         QColor(0x2f6db5), // accent
         QColor(0x245a97), // accent under the pointer
         QColor(0xffffff), // text on the accent
+        QColor(0x5b9be6), // mark: the accent is too dark to mark anything on this window
     };
     return colours;
 }
 
 bool system_prefers_dark()
 {
+    // The platform theme's palette, kept from the first call: ours replaces it.
+    static const QPalette palette = QGuiApplication::palette();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
     if (const Qt::ColorScheme scheme = QGuiApplication::styleHints()->colorScheme();
         scheme != Qt::ColorScheme::Unknown)
@@ -60,13 +68,13 @@ bool system_prefers_dark()
         return gtk_theme.endsWith(":dark") || gtk_theme.endsWith("-dark");
     const QString config = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + u"/.config"_s);
     const QSettings gtk(config + u"/gtk-3.0/settings.ini"_s, QSettings::IniFormat);
-    const QString prefer_dark = gtk.value(u"Settings/gtk-application-prefer-dark-theme"_s).toString();
-    if (prefer_dark == u"1"_s || prefer_dark == u"true"_s
+    // GTK reads a true setting as 1, true or yes, in any case.
+    const QString prefer_dark = gtk.value(u"Settings/gtk-application-prefer-dark-theme"_s).toString().toLower();
+    if (prefer_dark == u"1"_s || prefer_dark == u"true"_s || prefer_dark == u"yes"_s
         || gtk.value(u"Settings/gtk-theme-name"_s).toString().endsWith(u"-dark"_s, Qt::CaseInsensitive))
         return true;
 #endif
     // A platform theme that follows the desktop hands over a dark palette.
-    const QPalette palette = QGuiApplication::palette();
     return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
 }
 
@@ -90,24 +98,56 @@ void apply(QApplication &app, const Colours &c)
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, c.border);
     app.setPalette(palette);
 
+    // Every edge and mark at 3:1 or more against what is next to it; focus as a 2-pixel ring.
     app.setStyleSheet(uR"(
 QPushButton { background-color: %1; color: %2; border: 2px solid transparent; border-radius: 6px; padding: 3px 8px; }
 QPushButton:hover, QPushButton:pressed { background-color: %3; }
 QPushButton:focus { border-color: %4; }
 QLineEdit, QPlainTextEdit { background-color: %5; color: %4; border: 1px solid %6; border-radius: 4px; padding: 2px; }
-QLineEdit:focus, QPlainTextEdit:focus { border: 1px solid %1; }
+QLineEdit:focus, QPlainTextEdit:focus { border: 2px solid %7; padding: 1px; }
+QRadioButton { border: 2px solid transparent; border-radius: 4px; padding: 1px 2px; }
+QRadioButton:focus { border-color: %7; }
+QRadioButton::indicator { width: 10px; height: 10px; border: 2px solid %6; border-radius: 7px; background-color: %5; }
+QRadioButton::indicator:checked { background-color: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 %7, stop: 0.55 %7, stop: 0.7 %5, stop: 1 %5); }
+QScrollBar:vertical { background-color: %5; width: 12px; margin: 0; }
+QScrollBar:horizontal { background-color: %5; height: 12px; margin: 0; }
+QScrollBar::handle { background-color: %6; border-radius: 3px; margin: 2px; }
+QScrollBar::handle:vertical { min-height: 24px; }
+QScrollBar::handle:horizontal { min-width: 24px; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 )"_s.arg(c.accent.name(), c.accent_text.name(), c.accent_hover.name(), c.text.name(), c.base.name(),
-         c.border.name()));
+         c.border.name(), c.mark.name()));
 }
 
 void follow_system(QApplication &app)
 {
     app.setStyle(QStyleFactory::create(u"Fusion"_s));
     apply(app, system_prefers_dark() ? dark() : light());
+    // Only a change of appearance restyles the window.
+    auto show = [&app](bool dark_wanted) {
+        const Colours &wanted = dark_wanted ? dark() : light();
+        if (app.palette().color(QPalette::Window) != wanted.window)
+            apply(app, wanted);
+    };
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    QObject::connect(
-        QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, &app,
-        [&app](Qt::ColorScheme scheme) { apply(app, scheme == Qt::ColorScheme::Dark ? dark() : light()); });
+    QObject::connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, &app,
+                     [show](Qt::ColorScheme scheme) { show(scheme == Qt::ColorScheme::Dark); });
+#elif defined(OSTROLAN_DESKTOP_PORTAL)
+    // Once the event loop runs, so that the bus never holds up the first paint.
+    QMetaObject::invokeMethod(
+        &app,
+        [&app, show] {
+            new Portal(
+                [show](Portal::Scheme scheme) {
+                    show(scheme == Portal::Scheme::no_preference ? system_prefers_dark()
+                                                                 : scheme == Portal::Scheme::dark);
+                },
+                &app);
+        },
+        Qt::QueuedConnection);
+#else
+    Q_UNUSED(show);
 #endif
 }
 

@@ -13,20 +13,21 @@ struct Colours
     QColor window;
     QColor text;
     QColor base;
-    QColor border;
+    QColor border; // edges of the entry, the log, the radios and the scrollbar's thumb: 3:1 or more
     QColor accent;
     QColor accent_hover;
     QColor accent_text;
+    QColor mark; // the focus ring and the chosen radio's dot: 3:1 or more on window and base
 };
 
 const Colours &light();
 const Colours &dark();
 
-// Whether the desktop asks for a dark appearance.
+// Whether the desktop asks for a dark appearance, by what it says without being asked over D-Bus.
 bool system_prefers_dark();
 
-// Fusion with the blue theme in the system's light or dark appearance; on Qt 6.5 and
-// later it follows the system while the program runs.
+// Fusion with the blue theme in the system's light or dark appearance, following the system
+// while the program runs: on Qt 6.5 and later through Qt, before that through the desktop portal.
 void follow_system(QApplication &app);
 void apply(QApplication &app, const Colours &colours);
 

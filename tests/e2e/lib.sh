@@ -66,7 +66,8 @@ find_window() {
     [ -n "$WINDOW" ]
 }
 
-# start_app [path|relative|bare|nobody]: starts the program as a person would, and waits for its window.
+# start_app [path|relative|bare|nobody|no-home|empty-home]: starts the program as a person would, and
+# waits for its window.
 start_app() {
     local how=${1:-path}
     case "$how" in
@@ -76,6 +77,8 @@ start_app() {
         nobody) mkdir -p "$WORK/nobody" && chmod 777 "$WORK/nobody" && (cd "$WORK/nobody" &&
             exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$WORK/nobody" XDG_RUNTIME_DIR= \
                 "$PROGRAM_DIR/ostrolan") & ;;
+        no-home) (cd "$WORK" && exec env -u HOME "$PROGRAM_DIR/ostrolan") & ;;
+        empty-home) (cd "$WORK" && HOME= exec "$PROGRAM_DIR/ostrolan") & ;;
     esac
     APP_PID=$!
     wait_until 30 find_window || fail "no window titled Ostrolan appeared"
@@ -113,9 +116,9 @@ click() {
 
 # Widgets' places in the client area, from the window's fixed layout.
 ENTRY_AT="200 60"
-RADIO_10_AT="116 95"
-RADIO_20_AT="189 95"
-RADIO_30_AT="262 95"
+RADIO_10_AT="120 95"
+RADIO_20_AT="197 95"
+RADIO_30_AT="273 95"
 GENERATE_AT="40 143"
 LOG_AT="280 300"
 CLOSE_AT="196 428"

@@ -24,4 +24,13 @@ expect_eq "$(copy_text $ENTRY_AT)" "$HOME/Desktop" "folder entry"
 
 xdotool key ctrl+q
 expect_exit 0 "Ctrl+Q"
+
+# Without HOME, or with it empty, the home folder is the account's, as shells take it.
+account_home=$(getent passwd "$(id -un)" | cut -d: -f6)
+for how in no-home empty-home; do
+    start_app "$how"
+    expect_eq "$(copy_text $ENTRY_AT)" "$account_home/Desktop" "folder entry ($how)"
+    xdotool key ctrl+q
+    expect_exit 0 "Ctrl+Q ($how)"
+done
 echo "PASS: window"

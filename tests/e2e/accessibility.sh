@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The window as a screen reader meets it: AT-SPI on a bus of this test's own.
+if [ -z "${OSTROLAN_PRIVATE_BUS:-}" ]; then
+    OSTROLAN_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+source "$(dirname "$0")/lib.sh"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_x
+start_app path
+/usr/bin/python3 "$(dirname "$0")/accessibility.py" "$@" || fail "see above"
+xdotool key ctrl+q
+expect_exit 0 "Ctrl+Q"
+echo "PASS: accessibility"

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# A start that can't show the window says why in one line on stderr and ends with status 1.
+source "$(dirname "$0")/lib.sh"
+
+# try_start WHAT EXPECTED_REASON ENV...: starts the program with ENV and checks how it ends.
+try_start() {
+    local what=$1 reason=$2
+    shift 2
+    local status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" timeout 20 "$PROGRAM_DIR/ostrolan" \
+        >"$WORK/out" 2>"$WORK/err" || status=$?
+    expect_eq "$status" 1 "exit status ($what)"
+    expect_eq "$(wc -l <"$WORK/err")" 1 "lines on stderr ($what): $(cat "$WORK/err")"
+    grep -q "^Ostrolan: ウィンドウを表示できません (.*$reason.*)$" "$WORK/err" || fail "stderr ($what): $(cat "$WORK/err")"
+    [ ! -s "$WORK/out" ] || fail "stdout ($what): $(cat "$WORK/out")"
+}
+
+try_start "no DISPLAY" "DISPLAY も WAYLAND_DISPLAY も設定されていません"
+# A display number that no server answers.
+try_start "no server" "could not connect to display :4711" DISPLAY=:4711
+echo "PASS: no display"
