@@ -31,8 +31,9 @@ def pump(seconds):
 
 
 def find_application():
+    """Waits for the program to come onto the accessibility bus."""
     desktop = pyatspi.Registry.getDesktop(0)
-    for _ in range(100):
+    for _ in range(300):
         for application in desktop:
             if application is not None and application.name == "ostrolan":
                 return application
@@ -62,7 +63,13 @@ def on_focus(event):
 
 
 pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+pump(0.5)
+open(sys.argv[1], "w").close()
 application = find_application()
+for _ in range(300):
+    if focused(application):
+        break
+    pump(0.1)
 window = application[0]
 check(window.getRole() == pyatspi.ROLE_FRAME and window.name == "Ostrolan",
       f"window: {window.getRoleName()} {window.name!r}")
