@@ -14,6 +14,8 @@
 #include <windows.h>
 #else
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -76,14 +78,33 @@ std::optional<QPoint> parse(const QByteArray &json)
 
 std::optional<QPoint> read(const QString &path)
 {
-    // Only a regular file of a sane size is read: not a folder, not a FIFO that would block.
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > largest_file)
+    // Opened first, then checked: a check by name could pass a file and the open meet a FIFO
+    // swapped in meanwhile, and block start-up for good. Only a regular file of a sane size is read.
+    QFile file;
+#ifdef Q_OS_WIN
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+#endif
+    if (file.size() > largest_file)
         return std::nullopt;
     return parse(file.read(largest_file));
+}
+
+bool fits(QPoint top_left, QSize size, int largest_coordinate)
+{
+    return qint64(top_left.x()) + size.width() <= largest_coordinate
+           && qint64(top_left.y()) + size.height() <= largest_coordinate;
 }
 
 QByteArray format(QPoint top_left)

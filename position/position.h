@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -18,6 +19,10 @@ QString program_folder(const QString &invocation, const QString &working_dir, co
 // The saved top-left corner, if the file holds a usable one.
 std::optional<QPoint> parse(const QByteArray &json);
 std::optional<QPoint> read(const QString &path);
+
+// Whether a window of size with its top-left corner at top_left stays within coordinates the
+// window system can hold (X11: 32767).
+bool fits(QPoint top_left, QSize size, int largest_coordinate);
 
 // {"x": 12, "y": 34}, on one line with no line end.
 QByteArray format(QPoint top_left);

@@ -6,13 +6,16 @@
 #include <optional>
 #include <string>
 
+struct stat;
+
 namespace scatter {
 
 // What went wrong, in words a user can act on: the path and the system's reason.
 using Failure = std::optional<QString>;
 
 // The folder a run fills. Every item is made directly inside it, by name, and never
-// through a link: a name taken by a link or by anything but a regular file fails.
+// through a link: a name taken by a link (symbolic, or a file with more than one hard link)
+// or by anything but a regular file fails. A file that a failing step made is removed again.
 class TargetFolder
 {
 public:
@@ -48,8 +51,13 @@ private:
     std::wstring folder; // absolute, in native form
     void *folder_handle; // held without delete sharing, so the folder can't be moved mid-run
 #else
+    // Why an existing name can't be used, if it can't: a link, or not a regular file.
+    Failure refusal(const QString &name, const struct stat &st) const;
+    // Why name couldn't be opened or made: what is there, where that says more than errno.
+    Failure failure_at(const QString &name, int error_code) const;
+    void remove_made(const QByteArray &file, const struct stat &made) const;
+
     int folder_fd = -1; // items are made relative to it, so the folder can't be swapped mid-run
-    Failure open_file(const QString &name, int flags, int &fd, qint64 *size = nullptr) const;
 #endif
 };
 

@@ -66,64 +66,117 @@ Failure TargetFolder::create()
     const QByteArray folder = native(path.isEmpty() ? u"."_s : path);
     if (const int error = make_path(folder))
         return failure({}, error);
+#ifdef O_PATH
+    // Needs no read right: a folder the user may write and enter but not list works, as with touch(1).
+    folder_fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
     folder_fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
     if (folder_fd < 0)
         return failure({}, errno);
     return {};
 }
 
-// Opens or creates name as a regular file, telling its size where asked. O_NOFOLLOW refuses
-// a link; O_NONBLOCK keeps a FIFO from hanging the run until the type check turns it down.
-Failure TargetFolder::open_file(const QString &name, int flags, int &fd, qint64 *size) const
+Failure TargetFolder::refusal(const QString &name, const struct stat &st) const
 {
-    fd = ::openat(folder_fd, native(name).constData(), flags | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                  0666);
-    if (fd < 0)
-        return failure(name, errno);
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        return failure(name, errno);
+    if (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1))
+        return a_link(name);
     if (!S_ISREG(st.st_mode))
         return not_a_regular_file(name);
-    if (size)
-        *size = st.st_size;
     return {};
+}
+
+Failure TargetFolder::failure_at(const QString &name, int error_code) const
+{
+    struct stat st;
+    if (::fstatat(folder_fd, native(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (Failure refused = refusal(name, st))
+            return refused;
+    }
+    return failure(name, error_code);
+}
+
+// Only if the name still holds the very file this step made.
+void TargetFolder::remove_made(const QByteArray &file, const struct stat &made) const
+{
+    struct stat now;
+    if (::fstatat(folder_fd, file.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == made.st_dev
+        && now.st_ino == made.st_ino)
+        ::unlinkat(folder_fd, file.constData(), 0);
 }
 
 Failure TargetFolder::touch(const QString &name)
 {
-    Descriptor file;
-    if (Failure failed = open_file(name, O_RDONLY, file.fd))
-        return failed;
-    if (::futimens(file.fd, nullptr) != 0)
+    const QByteArray file = native(name);
+    Descriptor made;
+    made.fd = ::openat(folder_fd, file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (made.fd >= 0) {
+        struct stat st;
+        if (::fstat(made.fd, &st) != 0)
+            return failure(name, errno);
+        if (made.close() != 0) {
+            const int error = errno;
+            remove_made(file, st);
+            return failure(name, error);
+        }
+        return {};
+    }
+    if (errno != EEXIST)
+        return failure(name, errno);
+    // An existing file is touched by name as touch(1) does, so that neither a read nor a write
+    // right is needed, and never through a link.
+    struct stat st;
+    if (::fstatat(folder_fd, file.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return failure(name, errno);
+    if (Failure refused = refusal(name, st))
+        return refused;
+    if (::utimensat(folder_fd, file.constData(), nullptr, AT_SYMLINK_NOFOLLOW) != 0)
         return failure(name, errno);
     return {};
 }
 
 Failure TargetFolder::write_whole(const QString &name, QByteArrayView bytes)
 {
-    // Not O_TRUNC: nothing is cut before the name is known to hold a regular file.
-    Descriptor file;
-    qint64 size = 0;
-    if (Failure failed = open_file(name, O_WRONLY, file.fd, &size))
-        return failed;
-    // A new file is empty already; truncating it anyway makes ext4 flush it on close.
-    if (size != 0 && ::ftruncate(file.fd, 0) != 0)
+    const QByteArray file = native(name);
+    Descriptor out;
+    out.fd = ::openat(folder_fd, file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const bool created = out.fd >= 0;
+    // Not O_TRUNC: nothing is cut before the name is known to hold a regular file. O_NONBLOCK
+    // keeps a FIFO swapped in meanwhile from hanging the run until the check turns it down.
+    if (!created && errno == EEXIST)
+        out.fd = ::openat(folder_fd, file.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (out.fd < 0)
+        return failure_at(name, errno);
+    struct stat st;
+    if (::fstat(out.fd, &st) != 0)
         return failure(name, errno);
-    const char *data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(file.fd, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return failure(name, errno);
-        data += written;
-        left -= written;
+    if (Failure refused = refusal(name, st))
+        return refused;
+
+    auto fill = [&]() -> int {
+        // A new file is empty already; truncating it anyway makes ext4 flush it on close.
+        if (!created && st.st_size != 0 && ::ftruncate(out.fd, 0) != 0)
+            return errno;
+        const char *data = bytes.data();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t written = ::write(out.fd, data, size_t(left));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0)
+                return errno;
+            data += written;
+            left -= written;
+        }
+        // Some file systems report a full disk only when the file is closed.
+        return out.close() != 0 ? errno : 0;
+    };
+    if (const int error = fill()) {
+        // A file this step made and could not fill is no placeholder: it goes again.
+        if (created)
+            remove_made(file, st);
+        return failure(name, error);
     }
-    // Some file systems report a full disk only when the file is closed.
-    if (file.close() != 0)
-        return failure(name, errno);
     return {};
 }
 

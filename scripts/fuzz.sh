@@ -14,6 +14,6 @@ corpus=$BUILD_DIR/corpus
 mkdir -p "$corpus"
 printf '{"x": 12, "y": 34}' >"$corpus/as-written.json"
 printf '{"x": -1, "y": null, "z": [1.5e3, true, "s"]}' >"$corpus/ignored.json"
-# Qt itself is not instrumented, so a dictionary of JSON tokens does much of the guiding.
+# Qt itself is not instrumented, so a dictionary of JSON tokens helps the guiding.
 "$BUILD_DIR/tests/fuzz/fuzz_position" -max_total_time="$seconds" -max_len=512 -use_value_profile=1 \
     -dict="$ROOT/tests/fuzz/json.dict" "$corpus"

@@ -18,6 +18,8 @@ inline const auto start_line = u"--- 生成開始: 合計 %1 件の作成を開�
 inline const auto end_line = u"✨ 生成完了: 合計 %1 個のファイル/フォルダを作成しました。"_s;
 inline const auto error_prefix = u"⚠️ 生成エラー発生: "_s;
 inline const auto folder_name = u"新しいフォルダー"_s;
+inline const auto a_link = u"リンクなので書き込みません: %1"_s;
+inline const auto not_a_regular_file = u"通常のファイルではありません: %1"_s;
 
 struct Item
 {
@@ -71,8 +73,10 @@ inline QByteArray expected_content(std::string_view kind)
 }
 
 // Takes every file name that item 001 may get with plant(path), runs, and checks that the
-// run stops at item 001 and that outside.txt beside the target keeps its content and time.
-inline void expect_refused_at_first_item(const QString &dir, const std::function<bool(const QString &)> &plant)
+// run stops at item 001 for reason (with the path for %1) and that outside.txt beside the
+// target keeps its content and time.
+inline void expect_refused_at_first_item(const QString &dir, const std::function<bool(const QString &)> &plant,
+                                         const QString &reason)
 {
     const quint32 seed =
         seed_where(10, [](const QList<Item> &items) { return items.first().kind != "folder"; });
@@ -94,9 +98,8 @@ inline void expect_refused_at_first_item(const QString &dir, const std::function
     const QStringList lines = run(target, 10, seed);
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.first(), start_line.arg(10));
-    QVERIFY(lines.last().startsWith(error_prefix));
-    QVERIFY2(lines.last().contains(QDir::toNativeSeparators(target + u'/' + planned(seed, 1).first().name)),
-             qPrintable(lines.last()));
+    QCOMPARE(lines.last(),
+             error_prefix + reason.arg(QDir::toNativeSeparators(target + u'/' + planned(seed, 1).first().name)));
     QCOMPARE(read(outside), QByteArray("precious"));
     QCOMPARE(QFileInfo(outside).lastModified(), long_ago);
     QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);

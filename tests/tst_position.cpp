@@ -20,6 +20,8 @@ private Q_SLOTS:
     void parse_data();
     void parse();
     void read_what_is_not_a_position_file();
+    void fits_data();
+    void fits();
     void format_data();
     void format();
     void write_then_read();
@@ -82,6 +84,26 @@ void TestPosition::read_what_is_not_a_position_file()
 
     QVERIFY(put(path, R"({"x": 12, "y": 34})"));
     QCOMPARE(position::read(path), Position(QPoint(12, 34)));
+}
+
+void TestPosition::fits_data()
+{
+    QTest::addColumn<QPoint>("top_left");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("origin") << QPoint(0, 0) << true;
+    QTest::newRow("right edge at the limit") << QPoint(32767 - 580, 5) << true;
+    QTest::newRow("one past it") << QPoint(32767 - 580 + 1, 5) << false;
+    QTest::newRow("bottom edge at the limit") << QPoint(5, 32767 - 540) << true;
+    QTest::newRow("one below it") << QPoint(5, 32767 - 540 + 1) << false;
+    QTest::newRow("far out") << QPoint(1000000000, 2000000000) << false;
+    QTest::newRow("largest int") << QPoint(2147483647, 2147483647) << false;
+}
+
+void TestPosition::fits()
+{
+    QFETCH(QPoint, top_left);
+    QFETCH(bool, fits);
+    QCOMPARE(position::fits(top_left, QSize(580, 540), 32767), fits);
 }
 
 void TestPosition::format_data()

@@ -9,7 +9,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -23,6 +27,7 @@ class TestPositionPosix : public QObject
 
 private Q_SLOTS:
     void read_skips_a_fifo();
+    void read_never_waits_on_a_fifo_swapped_in();
     void write_replaces_a_link();
     void write_where_the_user_may_not();
 };
@@ -33,6 +38,35 @@ void TestPositionPosix::read_skips_a_fifo()
     const QString path = dir.filePath(u"ostrolan_config.json"_s);
     QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
     QCOMPARE(position::read(path), Position());
+}
+
+// A reader races a file that is swapped with a FIFO over and over: it must never block.
+void TestPositionPosix::read_never_waits_on_a_fifo_swapped_in()
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(u"ostrolan_config.json"_s));
+    const QByteArray fifo = QFile::encodeName(dir.filePath(u"fifo"_s));
+    QVERIFY(put(QFile::decodeName(path), R"({"x": 12, "y": 34})"));
+    QCOMPARE(::mkfifo(fifo.constData(), 0644), 0);
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+        while (!done)
+            ::renameat2(AT_FDCWD, path.constData(), AT_FDCWD, fifo.constData(), RENAME_EXCHANGE);
+    });
+    const auto stop = qScopeGuard([&] {
+        done = true;
+        swapper.join();
+    });
+
+    QProcess reader;
+    reader.start(QStringLiteral(POSITION_CLI), { u"--read"_s, QFile::decodeName(path), u"100000"_s });
+    const bool finished = reader.waitForFinished(10000);
+    if (!finished)
+        reader.kill();
+    QVERIFY2(finished, "a read blocked on the FIFO");
+    QCOMPARE(reader.exitCode(), 0);
+    // Some reads met the file itself.
+    QVERIFY(reader.readAllStandardOutput().trimmed().toInt() > 0);
 }
 
 void TestPositionPosix::write_replaces_a_link()

@@ -231,7 +231,8 @@ void TestScatter::relative_and_empty_target()
 void TestScatter::folder_at_a_file_name()
 {
     QTemporaryDir dir;
-    expect_refused_at_first_item(dir.path(), [](const QString &name) { return QDir().mkdir(name); });
+    expect_refused_at_first_item(
+        dir.path(), [](const QString &name) { return QDir().mkdir(name); }, not_a_regular_file);
 }
 
 void TestScatter::target_that_cannot_be_made_data()

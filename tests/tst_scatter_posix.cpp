@@ -39,6 +39,8 @@ private Q_SLOTS:
     void never_through_a_link();
     void reuses_a_linked_folder();
     void folder_the_user_may_not_write();
+    void works_where_touch_would();
+    void full_disk_data();
     void full_disk();
     void names_do_not_depend_on_locale();
     void images_pass_the_format_checkers();
@@ -47,22 +49,31 @@ private Q_SLOTS:
 void TestScatterPosix::never_through_a_link_data()
 {
     QTest::addColumn<QString>("what");
-    QTest::newRow("link to a file outside") << u"link"_s;
-    QTest::newRow("dangling link") << u"dangling"_s;
-    QTest::newRow("fifo") << u"fifo"_s;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("link to a file outside") << u"link"_s << a_link;
+    QTest::newRow("dangling link") << u"dangling"_s << a_link;
+    QTest::newRow("hard link to a file outside") << u"hard link"_s << a_link;
+    QTest::newRow("fifo") << u"fifo"_s << not_a_regular_file;
 }
 
 void TestScatterPosix::never_through_a_link()
 {
     QFETCH(QString, what);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
-    expect_refused_at_first_item(dir.path(), [&](const QString &name) {
-        if (what == u"link")
-            return QFile::link(dir.filePath(u"outside.txt"_s), name);
-        if (what == u"dangling")
-            return QFile::link(dir.filePath(u"nothing-"_s + QFileInfo(name).fileName()), name);
-        return ::mkfifo(QFile::encodeName(name).constData(), 0644) == 0;
-    });
+    const QString outside = dir.filePath(u"outside.txt"_s);
+    expect_refused_at_first_item(
+        dir.path(),
+        [&](const QString &name) {
+            if (what == u"link")
+                return QFile::link(outside, name);
+            if (what == u"dangling")
+                return QFile::link(dir.filePath(u"nothing-"_s + QFileInfo(name).fileName()), name);
+            if (what == u"hard link")
+                return ::link(QFile::encodeName(outside).constData(), QFile::encodeName(name).constData()) == 0;
+            return ::mkfifo(QFile::encodeName(name).constData(), 0644) == 0;
+        },
+        reason);
 }
 
 void TestScatterPosix::reuses_a_linked_folder()
@@ -106,14 +117,72 @@ void TestScatterPosix::folder_the_user_may_not_write()
     QVERIFY(deeper.first().startsWith(error_prefix));
 }
 
+// Where touch(1) and mkdir(1) work, a run works: a folder the user may write and enter but not
+// list, and the user's own files that they may not read or write, touched all the same.
+void TestScatterPosix::works_where_touch_would()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to run the subject as another user");
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ExeOwner | QFileDevice::ExeOther));
+    const QString target = dir.filePath(u"unlisted"_s);
+    QVERIFY(QDir(dir.path()).mkdir(u"unlisted"_s));
+    const QDateTime long_ago = QDateTime::currentDateTime().addDays(-30);
+    QStringList planted;
+    const int modes[] = { 0200, 0000 };
+    for (int idx = 1; idx <= 10; ++idx) {
+        for (std::string_view kind : { "word", "excel", "mp4", "wmv" }) {
+            const QString path = target + u'/' + scatter::item_name(kind, idx, 1);
+            QVERIFY(put(path, "kept"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(long_ago, QFileDevice::FileModificationTime));
+            file.close();
+            const QByteArray native = QFile::encodeName(path);
+            QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
+            QCOMPARE(::chmod(native.constData(), modes[idx % 2]), 0);
+            planted.append(path);
+        }
+    }
+    QCOMPARE(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+    QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0333), 0);
+    const AnotherUser nobody(QStringLiteral(SCATTER_CLI));
+
+    const quint32 seed = seed_where(10, [](const QList<Item> &items) {
+        return std::count_if(items.begin(), items.end(), [](const Item &i) {
+                   return expected_content(i.kind).isEmpty() && i.kind != "folder";
+               }) >= 2;
+    });
+    const QStringList lines = run_cli(&nobody, target, 10, seed);
+    QCOMPARE(lines.size(), 12);
+    QCOMPARE(lines.last(), end_line.arg(10));
+    for (const Item &item : planned(seed, 10)) {
+        const QString path = target + u'/' + item.name;
+        const QFileInfo info(path);
+        QVERIFY2(info.exists(), qPrintable(item.name));
+        if (planted.contains(path)) {
+            QVERIFY2(info.lastModified() > long_ago.addDays(1), qPrintable(item.name));
+            QCOMPARE(info.size(), 4);
+        }
+    }
+}
+
+void TestScatterPosix::full_disk_data()
+{
+    QTest::addColumn<QByteArray>("options");
+    QTest::newRow("out of inodes") << QByteArray("size=4k,nr_inodes=6");
+    // The second file with content is made, then finds no page for its bytes.
+    QTest::newRow("out of space for data") << QByteArray("size=4k,nr_inodes=100");
+}
+
 void TestScatterPosix::full_disk()
 {
+    QFETCH(QByteArray, options);
     if (::geteuid() != 0)
         QSKIP("needs root to mount a small tmpfs");
     QTemporaryDir dir;
-    // One page of data and a handful of inodes: the run soon runs out of one or the other.
-    QVERIFY2(::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=4k,nr_inodes=6")
-                 == 0,
+    QVERIFY2(::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, options.constData()) == 0,
              std::strerror(errno));
     const auto unmount =
         qScopeGuard([&] { ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH); });
@@ -124,9 +193,13 @@ void TestScatterPosix::full_disk()
     QCOMPARE(lines.first(), start_line.arg(30));
     QVERIFY(lines.last().startsWith(error_prefix));
     QVERIFY2(lines.last().contains(qt_error_string(ENOSPC)), qPrintable(lines.last()));
+    // What was made before stays; the failing item leaves nothing half-made behind.
     const QList<Item> items = planned(5, 30);
+    QStringList made;
     for (int i = 0; i + 2 < lines.size(); ++i)
-        QVERIFY(QFileInfo::exists(dir.filePath(items[i].name)));
+        made.append(items[i].name);
+    made.sort();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), made);
 }
 
 void TestScatterPosix::names_do_not_depend_on_locale()

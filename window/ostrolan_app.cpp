@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <limits>
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
@@ -125,6 +126,12 @@ QAccessibleInterface *window_role(const QString &class_name, QObject *object)
     if (class_name == u"OstrolanApp"_s && object && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;
+}
+
+// X11 keeps window coordinates in 16 bits: a place beyond them would wrap round to another.
+int largest_coordinate()
+{
+    return QGuiApplication::platformName() == u"xcb"_s ? 32767 : std::numeric_limits<int>::max();
 }
 
 QPushButton *make_button(const QString &text, const QFont &font)
@@ -358,7 +365,8 @@ void OstrolanApp::restore_window_position()
     resize(window_width, window_height);
     if (!platform_places_windows())
         return;
-    if (const std::optional<QPoint> top_left = position::read(config_path))
+    if (const std::optional<QPoint> top_left = position::read(config_path);
+        top_left && position::fits(*top_left, size(), largest_coordinate()))
         move(*top_left);
 }
 

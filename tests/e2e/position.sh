@@ -37,4 +37,15 @@ start_app path
 expect_eq "$(client_origin)" "$default_place" "placed after a negative position"
 xdotool key ctrl+q
 expect_exit 0 "Ctrl+Q"
+# Places X11 can't hold with the whole window (coordinates are 16-bit): the window manager places
+# the window, and the file gets its real place back.
+for far in '{"x": 1000000000, "y": 2000000000}' '{"x": 2147483647, "y": 2147483647}' '{"x": 32188, "y": 10}'; do
+    printf '%s' "$far" >"$config"
+    start_app path
+    expect_eq "$(client_origin)" "$default_place" "placed with $far"
+    xdotool key ctrl+q
+    expect_exit 0 "Ctrl+Q"
+    [[ "$(cat "$config")" =~ $POSITION_FILE_FORM ]] && ! grep -q -- '-1, "y": -1' "$config" \
+        || fail "after $far the file holds $(cat "$config")"
+done
 echo "PASS: position"
