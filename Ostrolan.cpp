@@ -26,7 +26,8 @@ void message_handler(QtMsgType type, const QMessageLogContext &context, const QS
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         why = u"DISPLAY も WAYLAND_DISPLAY も設定されていません"_s;
 #endif
-    std::fprintf(stderr, "%s\n", u"Ostrolan: ウィンドウを表示できません (%1)"_s.arg(why.trimmed()).toUtf8().constData());
+    std::fprintf(stderr, "%s\n",
+                 u"Ostrolan: ウィンドウを表示できません (%1)"_s.arg(why.trimmed()).toUtf8().constData());
     std::fflush(stderr);
     std::_Exit(1);
 }

@@ -1,6 +1,5 @@
 #include "scatter/target_folder.h"
 
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -109,7 +108,8 @@ Failure TargetFolder::touch(const QString &name)
 {
     const QByteArray file = native(name);
     Descriptor made;
-    made.fd = ::openat(folder_fd, file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    made.fd =
+        ::openat(folder_fd, file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (made.fd >= 0) {
         struct stat st;
         if (::fstat(made.fd, &st) != 0)
@@ -139,7 +139,8 @@ Failure TargetFolder::write_whole(const QString &name, QByteArrayView bytes)
 {
     const QByteArray file = native(name);
     Descriptor out;
-    out.fd = ::openat(folder_fd, file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    out.fd =
+        ::openat(folder_fd, file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     const bool created = out.fd >= 0;
     // Not O_TRUNC: nothing is cut before the name is known to hold a regular file. O_NONBLOCK
     // keeps a FIFO swapped in meanwhile from hanging the run until the check turns it down.

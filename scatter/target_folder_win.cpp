@@ -63,12 +63,11 @@ TargetFolder::~TargetFolder()
 QString TargetFolder::system_reason(int error_code)
 {
     wchar_t *text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, DWORD(error_code), 0, reinterpret_cast<wchar_t *>(&text), 0,
-                                        nullptr);
-    QString reason = length ? QString::fromWCharArray(text, int(length)).trimmed()
-                            : u"エラー %1"_s.arg(DWORD(error_code));
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        DWORD(error_code), 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    QString reason =
+        length ? QString::fromWCharArray(text, int(length)).trimmed() : u"エラー %1"_s.arg(DWORD(error_code));
     LocalFree(text);
     // "The system cannot find the file specified." reads better without the stop before ": path".
     if (reason.endsWith(u'.') || reason.endsWith(u'。'))
@@ -105,8 +104,8 @@ Failure TargetFolder::create()
 Failure TargetFolder::open_file(const QString &name, unsigned long access, void *&handle, bool &created) const
 {
     const std::wstring file = item_path(name);
-    handle = CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    handle = CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         // A folder (or a link to one) can't be opened as a file: say what is in the way.

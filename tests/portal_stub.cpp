@@ -34,7 +34,8 @@ public Q_SLOTS:
         message.setDelayedReply(true);
         const QDBusMessage reply =
             name_space == u"org.freedesktop.appearance" && key == u"color-scheme"
-                ? message.createReply(QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(scheme)))))
+                ? message.createReply(
+                    QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(scheme)))))
                 : message.createErrorReply(u"org.freedesktop.portal.Error.NotFound"_s, u"no such setting"_s);
         QTimer::singleShot(delay_ms, this, [reply] { QDBusConnection::sessionBus().send(reply); });
         return {};

@@ -75,7 +75,8 @@ inline QByteArray expected_content(std::string_view kind)
 // Takes every file name that item 001 may get with plant(path), runs, and checks that the
 // run stops at item 001 for reason (with the path for %1) and that outside.txt beside the
 // target keeps its content and time.
-inline void expect_refused_at_first_item(const QString &dir, const std::function<bool(const QString &)> &plant,
+inline void expect_refused_at_first_item(const QString &dir,
+                                         const std::function<bool(const QString &)> &plant,
                                          const QString &reason)
 {
     const quint32 seed =
@@ -99,7 +100,8 @@ inline void expect_refused_at_first_item(const QString &dir, const std::function
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.first(), start_line.arg(10));
     QCOMPARE(lines.last(),
-             error_prefix + reason.arg(QDir::toNativeSeparators(target + u'/' + planned(seed, 1).first().name)));
+             error_prefix
+                 + reason.arg(QDir::toNativeSeparators(target + u'/' + planned(seed, 1).first().name)));
     QCOMPARE(read(outside), QByteArray("precious"));
     QCOMPARE(QFileInfo(outside).lastModified(), long_ago);
     QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);

@@ -156,7 +156,8 @@ void TestPosition::program_folder()
 {
     QFETCH(QString, invocation);
     QFETCH(QString, folder);
-    QCOMPARE(position::program_folder(invocation, root + u"home/u/work"_s, root + u"usr/local/bin"_s), folder);
+    QCOMPARE(position::program_folder(invocation, root + u"home/u/work"_s, root + u"usr/local/bin"_s),
+             folder);
 }
 
 QTEST_GUILESS_MAIN(TestPosition)

@@ -70,7 +70,8 @@ void TestScatterPosix::never_through_a_link()
             if (what == u"dangling")
                 return QFile::link(dir.filePath(u"nothing-"_s + QFileInfo(name).fileName()), name);
             if (what == u"hard link")
-                return ::link(QFile::encodeName(outside).constData(), QFile::encodeName(name).constData()) == 0;
+                return ::link(QFile::encodeName(outside).constData(), QFile::encodeName(name).constData())
+                       == 0;
             return ::mkfifo(QFile::encodeName(name).constData(), 0644) == 0;
         },
         reason);
@@ -150,9 +151,10 @@ void TestScatterPosix::works_where_touch_would()
     const AnotherUser nobody(QStringLiteral(SCATTER_CLI));
 
     const quint32 seed = seed_where(10, [](const QList<Item> &items) {
-        return std::count_if(items.begin(), items.end(), [](const Item &i) {
-                   return expected_content(i.kind).isEmpty() && i.kind != "folder";
-               }) >= 2;
+        return std::count_if(
+                   items.begin(), items.end(),
+                   [](const Item &i) { return expected_content(i.kind).isEmpty() && i.kind != "folder"; })
+               >= 2;
     });
     const QStringList lines = run_cli(&nobody, target, 10, seed);
     QCOMPARE(lines.size(), 12);
@@ -182,7 +184,8 @@ void TestScatterPosix::full_disk()
     if (::geteuid() != 0)
         QSKIP("needs root to mount a small tmpfs");
     QTemporaryDir dir;
-    QVERIFY2(::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, options.constData()) == 0,
+    QVERIFY2(::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, options.constData())
+                 == 0,
              std::strerror(errno));
     const auto unmount =
         qScopeGuard([&] { ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH); });
@@ -235,7 +238,6 @@ void TestScatterPosix::images_pass_the_format_checkers()
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(process.readAllStandardError(), QByteArray());
     }
-
 }
 
 QTEST_GUILESS_MAIN(TestScatterPosix)

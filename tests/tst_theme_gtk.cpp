@@ -27,12 +27,12 @@ void TestThemeGtk::theme_follows_the_desktop_data()
         << QByteArray("Adwaita") << QByteArray("[Settings]\ngtk-application-prefer-dark-theme=1\n") << false;
     QTest::newRow("prefers dark") << QByteArray()
                                   << QByteArray("[Settings]\ngtk-application-prefer-dark-theme=1\n") << true;
-    QTest::newRow("prefers dark, yes") << QByteArray()
-                                       << QByteArray("[Settings]\ngtk-application-prefer-dark-theme=Yes\n") << true;
-    QTest::newRow("prefers dark, TRUE") << QByteArray()
-                                        << QByteArray("[Settings]\ngtk-application-prefer-dark-theme=TRUE\n") << true;
-    QTest::newRow("does not prefer dark") << QByteArray()
-                                          << QByteArray("[Settings]\ngtk-application-prefer-dark-theme=0\n") << false;
+    QTest::newRow("prefers dark, yes")
+        << QByteArray() << QByteArray("[Settings]\ngtk-application-prefer-dark-theme=Yes\n") << true;
+    QTest::newRow("prefers dark, TRUE")
+        << QByteArray() << QByteArray("[Settings]\ngtk-application-prefer-dark-theme=TRUE\n") << true;
+    QTest::newRow("does not prefer dark")
+        << QByteArray() << QByteArray("[Settings]\ngtk-application-prefer-dark-theme=0\n") << false;
     QTest::newRow("dark theme name") << QByteArray() << QByteArray("[Settings]\ngtk-theme-name=Yaru-dark\n")
                                      << true;
     QTest::newRow("nothing said") << QByteArray() << QByteArray() << false;

@@ -455,7 +455,7 @@ void TestWindow::tab_crosses_the_count()
         const auto *button = qobject_cast<QAbstractButton *>(focus());
         return button ? button->text() : focus() == app->log_textbox ? u"log"_s : u"entry"_s;
     };
-    const QStringList forward = { u"参照..."_s, count, u"🎲 散らかし生成を実行 (F9)"_s, u"log"_s,
+    const QStringList forward = { u"参照..."_s,           count,     u"🎲 散らかし生成を実行 (F9)"_s, u"log"_s,
                                   u"❌ 閉じる (Ctrl+Q)"_s, u"entry"_s };
 
     app->path_var->setFocus();
@@ -553,7 +553,8 @@ void TestWindow::edges_and_marks_stand_out()
     radio.initFrom(unchecked);
     radio.text = unchecked->text();
     radio.state |= QStyle::State_Off;
-    const QRect circle = unchecked->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &radio, unchecked);
+    const QRect circle =
+        unchecked->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &radio, unchecked);
     expect("unchecked radio", strongest(shown, unchecked, circle, window), window);
     for (QWidget *box : { static_cast<QWidget *>(app->path_var), static_cast<QWidget *>(app->log_textbox) }) {
         const int middle = box->height() / 2;
@@ -567,8 +568,10 @@ void TestWindow::edges_and_marks_stand_out()
     bar.sliderPosition = bar.sliderValue = scroll->value();
     bar.pageStep = scroll->pageStep();
     bar.singleStep = scroll->singleStep();
-    const QRect thumb = scroll->style()->subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarSlider, scroll);
-    const QRect groove = scroll->style()->subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarGroove, scroll);
+    const QRect thumb =
+        scroll->style()->subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarSlider, scroll);
+    const QRect groove =
+        scroll->style()->subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarGroove, scroll);
     QVERIFY(thumb.top() > groove.top() + 4);
     const QColor track = painted(shown, scroll, QPoint(thumb.center().x(), groove.top() + 2));
     expect("scrollbar thumb", painted(shown, scroll, thumb.center()), track);

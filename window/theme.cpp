@@ -69,7 +69,8 @@ bool system_prefers_dark()
     const QString config = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + u"/.config"_s);
     const QSettings gtk(config + u"/gtk-3.0/settings.ini"_s, QSettings::IniFormat);
     // GTK reads a true setting as 1, true or yes, in any case.
-    const QString prefer_dark = gtk.value(u"Settings/gtk-application-prefer-dark-theme"_s).toString().toLower();
+    const QString prefer_dark =
+        gtk.value(u"Settings/gtk-application-prefer-dark-theme"_s).toString().toLower();
     if (prefer_dark == u"1"_s || prefer_dark == u"true"_s || prefer_dark == u"yes"_s
         || gtk.value(u"Settings/gtk-theme-name"_s).toString().endsWith(u"-dark"_s, Qt::CaseInsensitive))
         return true;
