@@ -42,7 +42,7 @@ private_apt() {
 
 build_qt() {
     [ -f "$QT_PREFIX/.complete" ] && return 0
-    echo "Building Qt $QT_DEB_VERSION for Windows into $QT_PREFIX (once; about 45 minutes on two cores)"
+    echo "Building Qt $QT_DEB_VERSION for Windows into $QT_PREFIX (once: about 15 minutes on two idle cores)"
     local work=$CACHE/qt-work
     rm -rf "$work" "$QT_PREFIX"
     mkdir -p "$work"
