@@ -1,5 +1,7 @@
 """Reads the running Ostrolan through AT-SPI and drives it with real keys: names, roles and
-descriptions of every control, the log's text, and the focus events of Tab and Shift+Tab."""
+descriptions of every control, the log's text, and the focus events of Tab and Shift+Tab.
+usage: accessibility.py READY_FILE [-v]: touches READY_FILE once it listens; -v prints each
+key's focus events."""
 import subprocess
 import sys
 import time
