@@ -7,8 +7,7 @@ source "$(dirname "$0")/common.sh"
 check_platform
 
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev-tools dpkg-dev
-    xz-utils zip unzip wine wine64 xvfb xauth openbox xdotool x11-utils imagemagick
-    fonts-noto-cjk fonts-noto-color-emoji)
+    xz-utils zip wine wine64)
 CACHE=${OSTROLAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrolan}
 WIN_BUILD_DIR=${WIN_BUILD_DIR:-$ROOT/build-windows}
 TOOLCHAIN=$ROOT/cmake/mingw-w64-x86_64.cmake
@@ -21,7 +20,8 @@ QT_CONFIGURE=(-release -static -static-runtime -optimize-size -xplatform win32-g
     -no-feature-tabletevent -no-feature-direct2d1_1 -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre
     -qt-harfbuzz -qt-freetype)
 
-install_packages "${RUNTIME_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+# The tests under Wine use the Linux end-to-end tools too.
+install_packages "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 
 QT_DEB_VERSION=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
 QT_VERSION=${QT_DEB_VERSION%%+*}

@@ -66,8 +66,8 @@ find_window() {
     [ -n "$WINDOW" ]
 }
 
-# start_app [path|relative|bare|nobody|no-home|empty-home]: starts the program as a person would, and
-# waits for its window.
+# start_app [path|relative|bare|nobody|no-home|empty-home|wine]: starts the program as a person would,
+# and waits for its window.
 start_app() {
     local how=${1:-path}
     case "$how" in
@@ -79,9 +79,10 @@ start_app() {
                 "$PROGRAM_DIR/ostrolan") & ;;
         no-home) (cd "$WORK" && exec env -u HOME "$PROGRAM_DIR/ostrolan") & ;;
         empty-home) (cd "$WORK" && HOME= exec "$PROGRAM_DIR/ostrolan") & ;;
+        wine) (cd "$WORK" && exec wine "$PROGRAM_DIR/ostrolan.exe") >>"$WORK/wine.log" 2>&1 & ;;
     esac
     APP_PID=$!
-    wait_until 30 find_window || fail "no window titled Ostrolan appeared"
+    wait_until 60 find_window || fail "no window titled Ostrolan appeared"
     wait_until 10 focused || xdotool windowactivate "$WINDOW" 2>/dev/null || true
     wait_until 10 focused || fail "the window did not get the focus"
 }
@@ -102,6 +103,19 @@ expect_exit() {
     wait "$APP_PID" || status=$?
     APP_PID=
     expect_eq "$status" "$1" "exit status ($2)"
+}
+
+# client_size: the client area's size, as "WIDTHxHEIGHT".
+client_size() {
+    xwininfo -id "$WINDOW" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w "x" h}'
+}
+
+# move_by_window_manager: has the window manager move the window, and waits until it has.
+move_by_window_manager() {
+    local was
+    was=$(client_origin)
+    wmctrl -i -r "$WINDOW" -e 0,333,222,-1,-1
+    wait_until 10 'test "$(client_origin)" != "$was"' || fail "the window manager did not move the window"
 }
 
 # client_origin: the client area's top-left corner on the screen, as "X Y".

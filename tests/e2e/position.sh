@@ -7,8 +7,7 @@ config=$PROGRAM_DIR/ostrolan_config.json
 
 start_app path
 default_place=$(client_origin)
-wmctrl -i -r "$WINDOW" -e 0,333,222,-1,-1
-wait_until 10 'test "$(client_origin)" != "$default_place"' || fail "the window manager did not move the window"
+move_by_window_manager
 moved_to=$(client_origin)
 xdotool key ctrl+q
 expect_exit 0 "Ctrl+Q"

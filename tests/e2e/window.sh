@@ -5,8 +5,7 @@ start_x
 start_app path
 
 expect_eq "$(xdotool getwindowname "$WINDOW")" "Ostrolan" "title"
-size() { xwininfo -id "$WINDOW" | awk '/^  Width/ {w=$2} /^  Height/ {h=$2} END {print w "x" h}'; }
-expect_eq "$(size)" "580x540" "client area"
+expect_eq "$(client_size)" "580x540" "client area"
 hints=$(xprop -id "$WINDOW" WM_NORMAL_HINTS)
 grep -q "program specified minimum size: 580 by 540" <<<"$hints" || fail "minimum size hint: $hints"
 grep -q "program specified maximum size: 580 by 540" <<<"$hints" || fail "maximum size hint: $hints"
@@ -15,7 +14,7 @@ grep -q "program specified maximum size: 580 by 540" <<<"$hints" || fail "maximu
 xdotool windowsize "$WINDOW" 800 700
 wmctrl -i -r "$WINDOW" -e 0,-1,-1,300,200
 sleep 0.5
-expect_eq "$(size)" "580x540" "client area after resizing"
+expect_eq "$(client_size)" "580x540" "client area after resizing"
 
 log=$(log_text)
 [[ "$log" =~ ^\[[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\]\ Ostrolan\ が起動しました。生成先を確認してください。$ ]] \

@@ -12,23 +12,13 @@ wineboot -i >/dev/null 2>&1 || fail "wineboot could not make a prefix"
 wineserver -w
 windows_desktop=$WINEPREFIX/drive_c/users/$(id -un)/Desktop
 expect_eq "$(readlink -f "$windows_desktop")" "$(readlink -f "$desktop")" "the Windows Desktop"
-exe=$PROGRAM_DIR/ostrolan.exe
 config=$PROGRAM_DIR/ostrolan_config.json
 BACKGROUND_AT="5 5"
 
-start_exe() {
-    (cd "$WORK" && exec wine "$exe") >>"$WORK/wine.log" 2>&1 &
-    APP_PID=$!
-    wait_until 60 find_window || fail "no window titled Ostrolan appeared"
-    wait_until 10 focused || xdotool windowactivate "$WINDOW" 2>/dev/null || true
-    wait_until 10 focused || fail "the window did not get the focus"
-}
-
-size() { xwininfo -id "$WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 items() { find "$desktop" -mindepth 1 -maxdepth 1 | wc -l; }
 
-start_exe
-expect_eq "$(size)" "580x540" "window size"
+start_app wine
+expect_eq "$(client_size)" "580x540" "window size"
 wait_until 10 'test "$(pixel $BACKGROUND_AT)" = "#f2f4f7"' || fail "light background: $(pixel $BACKGROUND_AT)"
 
 # One run of 20: every name once, in Unicode as the program spells it.
@@ -56,14 +46,12 @@ else
 fi
 
 # Ctrl+Q saves the place; the next start returns there.
-placed_at=$(client_origin)
-wmctrl -i -r "$WINDOW" -e 0,333,222,-1,-1
-wait_until 10 'test "$(client_origin)" != "$placed_at"' || fail "the window manager did not move the window"
+move_by_window_manager
 left_at=$(client_origin)
 xdotool key ctrl+q
 expect_exit 0 "Ctrl+Q"
 [[ "$(cat "$config")" =~ $POSITION_FILE_FORM ]] || fail "position file: $(cat "$config" 2>&1)"
-start_exe
+start_app wine
 expect_eq "$(client_origin)" "$left_at" "reopened at"
 click $CLOSE_AT
 expect_exit 0 "the close button"
@@ -72,7 +60,7 @@ expect_exit 0 "the close button"
 wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' /v AppsUseLightTheme \
     /t REG_DWORD /d 0 /f >/dev/null 2>&1 || fail "could not set the dark setting"
 wineserver -w
-start_exe
+start_app wine
 wait_until 10 'test "$(pixel $BACKGROUND_AT)" = "#1f2329"' || fail "dark background: $(pixel $BACKGROUND_AT)"
 wmctrl -i -c "$WINDOW"
 expect_exit 0 "the window manager's close"
