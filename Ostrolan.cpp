@@ -1,6 +1,6 @@
-#include "window/ostrolan_app.h"
-#include "window/qt_texts.h"
-#include "window/theme.h"
+#include "ostrolan_app.h"
+#include "qt_texts.h"
+#include "theme.h"
 
 #include <QApplication>
 
@@ -45,8 +45,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     use_japanese_qt_texts(app);
     theme::follow_system(app);
-    OstrolanApp window;
+    OstrolanApp window(default_config_path(), default_desktop_path());
     window.show();
-    app.exec();
-    return 0;
+    return app.exec();
 }

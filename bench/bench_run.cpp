@@ -1,6 +1,7 @@
 // One scatter run of 30 items through the real window, against the same file-system calls
 // in a plain loop; and the same run once the log holds 10,000 runs' lines.
-#include "window/ostrolan_app.h"
+#include "controls.h"
+#include "ostrolan_app.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -48,7 +51,7 @@ void window_run(benchmark::State &state, OstrolanApp &app)
     Folders folders;
     for (auto _ : state) {
         state.PauseTiming();
-        app.path_var->setText(QString::fromStdString(folders.next()));
+        Controls { app }.entry()->setText(QString::fromStdString(folders.next()));
         state.ResumeTiming();
         app.generate_files();
     }
@@ -68,10 +71,10 @@ Prepared prepared(int earlier_runs)
     if (const auto found = made.find(earlier_runs); found != made.end())
         return found->second;
     static QTemporaryDir earlier;
-    auto *app = new OstrolanApp;
-    app->count_var->button(count)->setChecked(true);
+    auto *app = new OstrolanApp(earlier.filePath(u"ostrolan_config.json"_s), earlier.path());
+    const Controls controls { *app };
+    controls.count(count)->setChecked(true);
     app->show();
-    app->path_var->setText(earlier.path());
     QApplication::processEvents();
     const size_t heap_before = mallinfo2().uordblks;
     for (int run = 0; run < earlier_runs; ++run)

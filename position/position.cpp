@@ -1,4 +1,4 @@
-#include "position/position.h"
+#include "position.h"
 
 #include <QDir>
 #include <QFile>

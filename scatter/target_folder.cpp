@@ -1,4 +1,6 @@
-#include "scatter/target_folder.h"
+#include "target_folder.h"
+
+#include "texts.h"
 
 #include <QDir>
 
@@ -6,10 +8,12 @@ using namespace Qt::StringLiterals;
 
 namespace scatter {
 
+TargetFolder::TargetFolder(const QString &path) : path(path) {}
+
 QString TargetFolder::shown_path(const QString &name) const
 {
-    const QString folder = path.isEmpty() ? QDir::currentPath() : QDir::current().absoluteFilePath(path);
-    return QDir::toNativeSeparators(name.isEmpty() ? folder : folder + u'/' + name);
+    const QString absolute = path.isEmpty() ? QDir::currentPath() : QDir::current().absoluteFilePath(path);
+    return QDir::toNativeSeparators(name.isEmpty() ? absolute : absolute + u'/' + name);
 }
 
 QString TargetFolder::failure(const QString &name, int error_code) const
@@ -19,12 +23,12 @@ QString TargetFolder::failure(const QString &name, int error_code) const
 
 QString TargetFolder::not_a_regular_file(const QString &name) const
 {
-    return u"通常のファイルではありません: %1"_s.arg(shown_path(name));
+    return texts::not_a_regular_file.arg(shown_path(name));
 }
 
 QString TargetFolder::a_link(const QString &name) const
 {
-    return u"リンクなので書き込みません: %1"_s.arg(shown_path(name));
+    return texts::a_link.arg(shown_path(name));
 }
 
 } // namespace scatter

@@ -49,7 +49,8 @@ private:
     Failure open_file(const QString &name, unsigned long access, void *&handle, bool &created) const;
 
     std::wstring folder; // absolute, in native form
-    void *folder_handle; // held without delete sharing, so the folder can't be moved mid-run
+    // Held without delete sharing, so the folder can't be moved mid-run; -1 is INVALID_HANDLE_VALUE.
+    void *folder_handle = reinterpret_cast<void *>(-1);
 #else
     // Why an existing name can't be used, if it can't: a link, or not a regular file.
     Failure refusal(const QString &name, const struct stat &st) const;

@@ -1,4 +1,4 @@
-#include "scatter/target_folder.h"
+#include "target_folder.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -36,6 +36,8 @@ class Descriptor
 public:
     Descriptor() = default;
     ~Descriptor() { close(); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
     int close()
     {
         const int result = fd < 0 ? 0 : ::close(fd);
@@ -46,8 +48,6 @@ public:
 };
 
 } // namespace
-
-TargetFolder::TargetFolder(const QString &path) : path(path) {}
 
 TargetFolder::~TargetFolder()
 {

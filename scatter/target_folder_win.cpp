@@ -1,4 +1,4 @@
-#include "scatter/target_folder.h"
+#include "target_folder.h"
 
 #include <QDir>
 
@@ -49,8 +49,6 @@ bool is_link(DWORD attributes)
 }
 
 } // namespace
-
-TargetFolder::TargetFolder(const QString &path) : path(path), folder_handle(INVALID_HANDLE_VALUE) {}
 
 TargetFolder::~TargetFolder()
 {

@@ -10,22 +10,17 @@ reps=${1:-21}
 BUILD_DIR=$ROOT/build-bench
 build -DOSTROLAN_TESTS=OFF -DOSTROLAN_BENCH=ON >/dev/null
 
+source "$ROOT/scripts/xvfb.sh"
 work=$(mktemp -d)
-xvfb_pid=
+X_PIDS=()
 cleanup() {
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    kill "${X_PIDS[@]}" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 # Start-up and idle memory: each program started by the probe on a bare X server, in turns.
-for n in $(seq 100 199); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
-done
-export DISPLAY=:$n
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb "$work"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME/Desktop" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 cp "$BUILD_DIR/ostrolan" "$BUILD_DIR/bench/floor_window" "$BUILD_DIR/bench/empty_window" "$work/"

@@ -37,8 +37,8 @@ check_platform() {
     fi
 }
 
-# build [CMAKE_ARGS...]: configures and builds in Release.
+# build [CMAKE_ARGS...]: configures and builds in Release; BUILD_TARGET, if set, is all it builds.
 build() {
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+    cmake --build "$BUILD_DIR" --parallel "$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
 }

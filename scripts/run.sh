@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds in Release and starts Ostrolan.
+# Installs what is missing, builds the program in Release and starts it.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 check_platform
 install_packages "${RUNTIME_PACKAGES[@]}"
-build
+BUILD_TARGET=ostrolan build
 exec "$BUILD_DIR/ostrolan"

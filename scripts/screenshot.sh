@@ -7,22 +7,16 @@ check_platform
 install_packages "${RUNTIME_PACKAGES[@]}" xvfb xauth openbox xdotool imagemagick
 build
 
+source "$ROOT/scripts/xvfb.sh"
 work=$(mktemp -d)
-pids=()
+X_PIDS=()
 cleanup() {
-    kill "${pids[@]}" 2>/dev/null || true
+    kill "${X_PIDS[@]}" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 800x700x24 -nolisten tcp -noreset &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox --sm-disable &
-pids+=($!)
-sleep 0.5
+start_xvfb "$work" 800x700x24
+start_openbox "$work"
 
 shoot() {
     local name=$1

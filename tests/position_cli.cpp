@@ -1,7 +1,7 @@
 // The position file from another process: "PATH X Y" writes it, so a test can try that as a user
 // who may not write there; "--read PATH TIMES" reads it over and over and prints how many reads
 // found a position, so a test can race it against a file that keeps changing type.
-#include "position/position.h"
+#include "position.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Runs one scatter run and prints its log lines, so a test can run it as another user
 // or under another locale.
-#include "scatter/scatter.h"
+#include "scatter.h"
 
 #include <QRandomGenerator>
 

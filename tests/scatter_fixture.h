@@ -1,8 +1,8 @@
 #pragma once
 // What the scatter tests share: the run's lines and the items a seed makes.
 #include "files.h"
-#include "scatter/placeholders.h"
-#include "scatter/scatter.h"
+#include "placeholders.h"
+#include "scatter.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,7 +10,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -27,29 +29,63 @@ struct Item
     QString name;
 };
 
-// The items a run with this seed makes, worked out from the same draws.
+// The names a person expects, written out here apart from the program's own table.
+inline QString expected_name(std::string_view kind, int idx, int folder_number)
+{
+    struct Named
+    {
+        std::string_view kind;
+        const char16_t *stem;
+        const char16_t *extension;
+    };
+    static const Named names[] = {
+        { "word", u"文書", u".docx" },     { "excel", u"表計算", u".xlsx" }, { "txt", u"メモ", u".txt" },
+        { "bat", u"スクリプト", u".bat" }, { "png", u"画像", u".png" },      { "jpg", u"写真", u".jpg" },
+        { "mp4", u"動画", u".mp4" },       { "wmv", u"映像", u".wmv" },
+    };
+    if (kind == "folder")
+        return folder_number == 1 ? folder_name : u"%1 (%2)"_s.arg(folder_name).arg(folder_number);
+    for (const Named &named : names) {
+        if (named.kind == kind)
+            return QString::fromUtf16(named.stem) + u'_' + QString::number(idx).rightJustified(3, u'0')
+                   + QString::fromUtf16(named.extension);
+    }
+    return u"<no such kind>"_s;
+}
+
+// The program's kind of this key.
+inline const scatter::Kind &kind_of(std::string_view key)
+{
+    return *std::find_if(scatter::kinds.begin(), scatter::kinds.end(),
+                         [&](const scatter::Kind &kind) { return kind.key == key; });
+}
+
+// The items a run with this seed should make: its draws, named and numbered as expected.
 inline QList<Item> planned(quint32 seed, int count)
 {
     QRandomGenerator rng(seed);
     QList<Item> items;
     int folder_number = 1;
     for (int idx = 1; idx <= count; ++idx) {
-        const auto kind = scatter::selected_types[size_t(scatter::draw_kind(rng))];
-        items.append({ kind, scatter::item_name(kind, idx, folder_number) });
+        const std::string_view kind = scatter::draw_kind(rng).key;
+        items.append({ kind, expected_name(kind, idx, folder_number) });
         if (kind == "folder")
             ++folder_number;
     }
     return items;
 }
 
-// A seed whose run of count items satisfies wanted.
-inline quint32 seed_where(int count, const std::function<bool(const QList<Item> &)> &wanted)
+// A seed whose run of count items satisfies wanted, if one of the first 10,000 does.
+inline std::optional<quint32> seed_where(int count, const std::function<bool(const QList<Item> &)> &wanted)
 {
-    for (quint32 seed = 1;; ++seed) {
+    for (quint32 seed = 1; seed <= 10000; ++seed) {
         if (wanted(planned(seed, count)))
             return seed;
     }
+    return std::nullopt;
 }
+
+#define QVERIFY_SEED(seed) QVERIFY2(seed, "no seed among the first 10,000 gives the run this test needs")
 
 inline QStringList run(const QString &target, int count, quint32 seed)
 {
@@ -79,8 +115,9 @@ inline void expect_refused_at_first_item(const QString &dir,
                                          const std::function<bool(const QString &)> &plant,
                                          const QString &reason)
 {
-    const quint32 seed =
+    const std::optional<quint32> seed =
         seed_where(10, [](const QList<Item> &items) { return items.first().kind != "folder"; });
+    QVERIFY_SEED(seed);
     const QString target = dir + u"/target"_s;
     const QString outside = dir + u"/outside.txt"_s;
     QVERIFY(QDir(dir).mkdir(u"target"_s));
@@ -92,16 +129,16 @@ inline void expect_refused_at_first_item(const QString &dir,
     outside_file.close();
     for (std::string_view kind : scatter::selected_types) {
         if (kind != "folder")
-            QVERIFY(plant(target + u'/' + scatter::item_name(kind, 1, 1)));
+            QVERIFY(plant(target + u'/' + expected_name(kind, 1, 1)));
     }
     const QStringList before = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
 
-    const QStringList lines = run(target, 10, seed);
+    const QStringList lines = run(target, 10, *seed);
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.first(), start_line.arg(10));
     QCOMPARE(lines.last(),
              error_prefix
-                 + reason.arg(QDir::toNativeSeparators(target + u'/' + planned(seed, 1).first().name)));
+                 + reason.arg(QDir::toNativeSeparators(target + u'/' + planned(*seed, 1).first().name)));
     QCOMPARE(read(outside), QByteArray("precious"));
     QCOMPARE(QFileInfo(outside).lastModified(), long_ago);
     QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);

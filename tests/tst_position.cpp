@@ -1,5 +1,5 @@
 #include "files.h"
-#include "position/position.h"
+#include "position.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // What needs POSIX: FIFOs, symbolic links and another user.
 #include "another_user.h"
 #include "files.h"
-#include "position/position.h"
+#include "position.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -11,6 +11,7 @@ private Q_SLOTS:
     void makes_every_item_and_logs_it_data();
     void makes_every_item_and_logs_it();
     void names_padding();
+    void names_of_a_known_run();
     void draws_kinds_evenly();
     void numbers_folders_afresh_each_run();
     void second_run_reuses_names();
@@ -68,25 +69,43 @@ void TestScatter::makes_every_item_and_logs_it()
 
 void TestScatter::names_padding()
 {
-    QCOMPARE(scatter::item_name("word", 1, 1), u"文書_001.docx"_s);
-    QCOMPARE(scatter::item_name("excel", 30, 1), u"表計算_030.xlsx"_s);
-    QCOMPARE(scatter::item_name("txt", 9, 1), u"メモ_009.txt"_s);
-    QCOMPARE(scatter::item_name("bat", 10, 1), u"スクリプト_010.bat"_s);
-    QCOMPARE(scatter::item_name("png", 2, 1), u"画像_002.png"_s);
-    QCOMPARE(scatter::item_name("jpg", 3, 5), u"写真_003.jpg"_s);
-    QCOMPARE(scatter::item_name("mp4", 4, 1), u"動画_004.mp4"_s);
-    QCOMPARE(scatter::item_name("wmv", 1000, 1), u"映像_1000.wmv"_s);
-    QCOMPARE(scatter::item_name("folder", 7, 1), folder_name);
-    QCOMPARE(scatter::item_name("folder", 7, 12), folder_name + u" (12)"_s);
+    QCOMPARE(scatter::item_name(kind_of("word"), 1, 1), u"文書_001.docx"_s);
+    QCOMPARE(scatter::item_name(kind_of("excel"), 30, 1), u"表計算_030.xlsx"_s);
+    QCOMPARE(scatter::item_name(kind_of("txt"), 9, 1), u"メモ_009.txt"_s);
+    QCOMPARE(scatter::item_name(kind_of("bat"), 10, 1), u"スクリプト_010.bat"_s);
+    QCOMPARE(scatter::item_name(kind_of("png"), 2, 1), u"画像_002.png"_s);
+    QCOMPARE(scatter::item_name(kind_of("jpg"), 3, 5), u"写真_003.jpg"_s);
+    QCOMPARE(scatter::item_name(kind_of("mp4"), 4, 1), u"動画_004.mp4"_s);
+    QCOMPARE(scatter::item_name(kind_of("wmv"), 1000, 1), u"映像_1000.wmv"_s);
+    QCOMPARE(scatter::item_name(kind_of("folder"), 7, 1), folder_name);
+    QCOMPARE(scatter::item_name(kind_of("folder"), 7, 12), folder_name + u" (12)"_s);
+    QCOMPARE(scatter::selected_types, (std::array<std::string_view, 9> { "word", "excel", "txt", "bat", "png",
+                                                                         "jpg", "mp4", "wmv", "folder" }));
+}
+
+// Written out by hand: QRandomGenerator's sequence for a seed is fixed, so a change in how a
+// run draws, names or numbers its items shows here.
+void TestScatter::names_of_a_known_run()
+{
+    QTemporaryDir dir;
+    const QStringList names = { u"スクリプト_001.bat"_s,   u"メモ_002.txt"_s,         u"文書_003.docx"_s,
+                                u"メモ_004.txt"_s,         u"文書_005.docx"_s,        u"新しいフォルダー"_s,
+                                u"新しいフォルダー (2)"_s, u"新しいフォルダー (3)"_s, u"映像_009.wmv"_s,
+                                u"画像_010.png"_s };
+    QStringList expected = { start_line.arg(10) };
+    for (const QString &name : names)
+        expected.append(u"作成: "_s + name);
+    expected.append(end_line.arg(10));
+    QCOMPARE(run(dir.path(), 10, 12), expected);
 }
 
 void TestScatter::draws_kinds_evenly()
 {
     QRandomGenerator rng(20261215);
     constexpr int draws = 90000;
-    std::array<int, scatter::selected_types.size()> seen {};
+    std::array<int, scatter::kinds.size()> seen {};
     for (int i = 0; i < draws; ++i)
-        ++seen[size_t(scatter::draw_kind(rng))];
+        ++seen[size_t(&scatter::draw_kind(rng) - scatter::kinds.data())];
     const double expected = double(draws) / seen.size();
     double chi_square = 0;
     for (int n : seen)
@@ -97,15 +116,16 @@ void TestScatter::draws_kinds_evenly()
 
 void TestScatter::numbers_folders_afresh_each_run()
 {
-    const quint32 seed = seed_where(20, [](const QList<Item> &items) {
+    const std::optional<quint32> seed = seed_where(20, [](const QList<Item> &items) {
         return std::count_if(items.begin(), items.end(), [](const Item &i) { return i.kind == "folder"; })
                    >= 3
                && items.first().kind != "folder";
     });
+    QVERIFY_SEED(seed);
     QTemporaryDir dir;
     for (int round = 0; round < 2; ++round) {
         QStringList folders;
-        for (const QString &line : run(dir.path(), 20, seed)) {
+        for (const QString &line : run(dir.path(), 20, *seed)) {
             if (line.startsWith(u"作成: "_s + folder_name))
                 folders.append(line.mid(4));
         }
@@ -118,15 +138,16 @@ void TestScatter::numbers_folders_afresh_each_run()
 
 void TestScatter::second_run_reuses_names()
 {
-    const quint32 seed = seed_where(30, [](const QList<Item> &items) {
+    const std::optional<quint32> seed = seed_where(30, [](const QList<Item> &items) {
         QSet<std::string_view> kinds;
         for (const Item &item : items)
             kinds.insert(item.kind);
-        return kinds.size() == scatter::selected_types.size();
+        return kinds.size() == scatter::kinds.size();
     });
+    QVERIFY_SEED(seed);
     QTemporaryDir dir;
-    const QList<Item> items = planned(seed, 30);
-    QCOMPARE(run(dir.path(), 30, seed).size(), 32);
+    const QList<Item> items = planned(*seed, 30);
+    QCOMPARE(run(dir.path(), 30, *seed).size(), 32);
 
     // Between runs: content in the touched files, stale content in the written ones,
     // an old time on both, and something in the folders.
@@ -144,7 +165,7 @@ void TestScatter::second_run_reuses_names()
         QVERIFY(file.setFileTime(long_ago, QFileDevice::FileModificationTime));
     }
 
-    const QStringList lines = run(dir.path(), 30, seed);
+    const QStringList lines = run(dir.path(), 30, *seed);
     QCOMPARE(lines.size(), 32);
     QCOMPARE(lines.last(), end_line.arg(30));
     for (int i = 0; i < items.size(); ++i) {
@@ -165,12 +186,13 @@ void TestScatter::second_run_reuses_names()
 
 void TestScatter::file_in_place_of_folder_ends_the_run()
 {
-    const quint32 seed = seed_where(30, [](const QList<Item> &items) {
+    const std::optional<quint32> seed = seed_where(30, [](const QList<Item> &items) {
         const auto first_folder =
             std::find_if(items.begin(), items.end(), [](const Item &i) { return i.kind == "folder"; });
         return first_folder != items.end() && first_folder - items.begin() >= 3;
     });
-    const QList<Item> items = planned(seed, 30);
+    QVERIFY_SEED(seed);
+    const QList<Item> items = planned(*seed, 30);
     const int failing =
         int(std::find_if(items.begin(), items.end(), [](const Item &i) { return i.kind == "folder"; })
             - items.begin());
@@ -179,7 +201,7 @@ void TestScatter::file_in_place_of_folder_ends_the_run()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    const QStringList lines = run(dir.path(), 30, seed);
+    const QStringList lines = run(dir.path(), 30, *seed);
     QCOMPARE(lines.size(), failing + 2);
     QVERIFY(lines.last().startsWith(error_prefix));
     QVERIFY2(lines.last().contains(QDir::toNativeSeparators(dir.filePath(folder_name))),
@@ -276,13 +298,13 @@ void TestScatter::images_decode_cleanly()
     static QStringList warnings;
     const auto previous = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext &, const QString &message) { warnings.append(message); });
+    const auto restore = qScopeGuard([&] { qInstallMessageHandler(previous); });
     for (const QString &path : { png, jpg }) {
         QImageReader reader(path);
         const QImage image = reader.read();
         QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
         QCOMPARE(image.size(), QSize(1, 1));
     }
-    qInstallMessageHandler(previous);
     QCOMPARE(warnings, QStringList());
     QCOMPARE(QImageReader(jpg).format(), QByteArray("jpeg"));
 }

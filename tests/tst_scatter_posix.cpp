@@ -79,13 +79,14 @@ void TestScatterPosix::never_through_a_link()
 
 void TestScatterPosix::reuses_a_linked_folder()
 {
-    const quint32 seed =
+    const std::optional<quint32> seed =
         seed_where(10, [](const QList<Item> &items) { return items.first().kind == "folder"; });
+    QVERIFY_SEED(seed);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(u"target"_s));
     QVERIFY(QDir(dir.path()).mkpath(u"elsewhere"_s));
     QVERIFY(QFile::link(dir.filePath(u"elsewhere"_s), dir.filePath(u"target/"_s + folder_name)));
-    const QStringList lines = run(dir.filePath(u"target"_s), 10, seed);
+    const QStringList lines = run(dir.filePath(u"target"_s), 10, *seed);
     QCOMPARE(lines.size(), 12);
     QCOMPARE(lines[1], u"作成: "_s + folder_name);
 }
@@ -134,7 +135,7 @@ void TestScatterPosix::works_where_touch_would()
     const int modes[] = { 0200, 0000 };
     for (int idx = 1; idx <= 10; ++idx) {
         for (std::string_view kind : { "word", "excel", "mp4", "wmv" }) {
-            const QString path = target + u'/' + scatter::item_name(kind, idx, 1);
+            const QString path = target + u'/' + expected_name(kind, idx, 1);
             QVERIFY(put(path, "kept"));
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadWrite));
@@ -150,16 +151,17 @@ void TestScatterPosix::works_where_touch_would()
     QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0333), 0);
     const AnotherUser nobody(QStringLiteral(SCATTER_CLI));
 
-    const quint32 seed = seed_where(10, [](const QList<Item> &items) {
+    const std::optional<quint32> seed = seed_where(10, [](const QList<Item> &items) {
         return std::count_if(
                    items.begin(), items.end(),
                    [](const Item &i) { return expected_content(i.kind).isEmpty() && i.kind != "folder"; })
                >= 2;
     });
-    const QStringList lines = run_cli(&nobody, target, 10, seed);
+    QVERIFY_SEED(seed);
+    const QStringList lines = run_cli(&nobody, target, 10, *seed);
     QCOMPARE(lines.size(), 12);
     QCOMPARE(lines.last(), end_line.arg(10));
-    for (const Item &item : planned(seed, 10)) {
+    for (const Item &item : planned(*seed, 10)) {
         const QString path = target + u'/' + item.name;
         const QFileInfo info(path);
         QVERIFY2(info.exists(), qPrintable(item.name));

@@ -1,5 +1,5 @@
 // What a GTK desktop says, read where Qt 6.4 can't tell light from dark.
-#include "window/theme.h"
+#include "theme.h"
 
 #include <QDir>
 #include <QFile>

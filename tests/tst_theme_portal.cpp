@@ -1,6 +1,6 @@
 // The desktop's colour scheme through the XDG desktop portal, against a stand-in portal on a
 // private session bus (ctest runs this under dbus-run-session).
-#include "window/theme.h"
+#include "theme.h"
 
 #include <QApplication>
 #include <QDir>

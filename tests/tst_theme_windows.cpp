@@ -1,5 +1,5 @@
 // The light or dark choice that Windows keeps in the registry.
-#include "window/theme.h"
+#include "theme.h"
 
 #include <QSettings>
 #include <QTest>

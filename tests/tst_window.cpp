@@ -1,6 +1,8 @@
-#include "window/ostrolan_app.h"
-#include "window/qt_texts.h"
-#include "window/theme.h"
+#include "controls.h"
+#include "files.h"
+#include "ostrolan_app.h"
+#include "qt_texts.h"
+#include "theme.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -12,7 +14,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionButton>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
@@ -29,7 +33,7 @@ const QRegularExpression stamped(u"^\\[(\\d\\d):(\\d\\d):(\\d\\d)\\] (.*)$"_s);
 
 QStringList log_lines(const OstrolanApp &app)
 {
-    QStringList lines = app.log_textbox->toPlainText().split(u'\n');
+    QStringList lines = Controls { app }.log()->toPlainText().split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
@@ -51,15 +55,6 @@ double contrast(const QColor &a, const QColor &b)
 QWidget *focus()
 {
     return QApplication::focusWidget();
-}
-
-QPushButton *browse_button(const OstrolanApp &app)
-{
-    for (QPushButton *button : app.findChildren<QPushButton *>()) {
-        if (button->text() == u"参照...")
-            return button;
-    }
-    return nullptr;
 }
 
 // The painted pixel at a point of widget, as the window shows it.
@@ -97,6 +92,8 @@ private Q_SLOTS:
     void generate_keys();
     void close_ways_data();
     void close_ways();
+    void log_after_a_run_data();
+    void log_after_a_run();
     void count_choice_changes_the_run_data();
     void count_choice_changes_the_run();
     void browse_picks_or_keeps_data();
@@ -121,8 +118,18 @@ private Q_SLOTS:
 private:
     void start();
     QString config_path() const;
+    QByteArray read_config() const { return read(config_path()); }
+    QLineEdit *entry() const { return Controls { *app }.entry(); }
+    QPlainTextEdit *log() const { return Controls { *app }.log(); }
+    QRadioButton *radio(int c) const { return Controls { *app }.count(c); }
+    int chosen_count() const { return Controls { *app }.chosen(); }
+    QPushButton *generate() const { return Controls { *app }.generate(); }
+    QPushButton *close_button() const { return Controls { *app }.close(); }
+    QPushButton *browse() const { return Controls { *app }.browse(); }
+
     QTemporaryDir home;
     QTemporaryDir target;
+    FolderChooser chooser;
     std::unique_ptr<OstrolanApp> app;
 };
 
@@ -135,7 +142,7 @@ void TestWindow::initTestCase()
 
 QString TestWindow::config_path() const
 {
-    return QCoreApplication::applicationDirPath() + u"/ostrolan_config.json"_s;
+    return home.filePath(u"ostrolan_config.json"_s);
 }
 
 void TestWindow::init()
@@ -146,7 +153,10 @@ void TestWindow::init()
 
 void TestWindow::start()
 {
-    app = std::make_unique<OstrolanApp>();
+    app =
+        std::make_unique<OstrolanApp>(config_path(), default_desktop_path(), [this](const QString &initial) {
+            return chooser ? chooser(initial) : ask_for_folder(initial);
+        });
     app->show();
     QApplication::setActiveWindow(app.get());
     QVERIFY(QTest::qWaitForWindowActive(app.get()));
@@ -155,6 +165,7 @@ void TestWindow::start()
 void TestWindow::cleanup()
 {
     app.reset();
+    chooser = nullptr;
     QFile::remove(config_path());
     QDir(target.path()).removeRecursively();
     QDir().mkpath(target.path());
@@ -176,9 +187,9 @@ void TestWindow::start_up_state()
     QVERIFY(qAbs(stamp.secsTo(QTime::currentTime())) <= 2);
 
     // HOME on Linux; Windows asks the system for the profile folder.
-    QCOMPARE(app->path_var->text(), QDir::toNativeSeparators(QDir::homePath() + u"/Desktop"_s));
-    QCOMPARE(app->count_var->checkedId(), 20);
-    QVERIFY(qobject_cast<QRadioButton *>(app->count_var->checkedButton())->text() == u"20 個"_s);
+    QCOMPARE(entry()->text(), QDir::toNativeSeparators(QDir::homePath() + u"/Desktop"_s));
+    QCOMPARE(chosen_count(), 20);
+    QVERIFY(qobject_cast<QRadioButton *>(radio(chosen_count()))->text() == u"20 個"_s);
 }
 
 void TestWindow::generate_keys_data()
@@ -192,10 +203,10 @@ void TestWindow::generate_keys_data()
 void TestWindow::generate_keys()
 {
     QFETCH(QString, focused);
-    app->path_var->setText(target.path());
-    QWidget *widget = focused == u"entry" ? static_cast<QWidget *>(app->path_var)
-                      : focused == u"log" ? static_cast<QWidget *>(app->log_textbox)
-                                          : app->btn_close;
+    entry()->setText(target.path());
+    QWidget *widget = focused == u"entry" ? static_cast<QWidget *>(entry())
+                      : focused == u"log" ? static_cast<QWidget *>(log())
+                                          : close_button();
     widget->setFocus();
     QCOMPARE(focus(), widget);
 
@@ -218,25 +229,65 @@ void TestWindow::close_ways_data()
     QTest::newRow("window manager's close") << u"close request"_s;
 }
 
-// Every way out closes the window and ends the process with status 0, once.
+// Every way out saves the position and closes the last window, which ends the event loop
+// with status 0.
 void TestWindow::close_ways()
 {
     QFETCH(QString, way);
-    QList<int> ended;
-    app->end_process = [&](int status) { ended.append(status); };
-    if (way == u"button") {
-        QTest::mouseClick(app->btn_close, Qt::LeftButton);
-    } else if (way == u"close request") {
-        app->close();
-    } else {
-        (way.endsWith(u"entry") ? static_cast<QWidget *>(app->path_var) : app->log_textbox)->setFocus();
-        const Qt::KeyboardModifiers modifiers =
-            way.startsWith(u"ctrl+shift") ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
-        QTest::keyClick(focus(), Qt::Key_Q, modifiers);
-    }
-    QCOMPARE(ended, QList<int>({ 0 }));
+    app->move(70, 80);
+    QTRY_COMPARE(app->pos(), QPoint(70, 80));
+    QTimer::singleShot(0, app.get(), [&] {
+        if (way == u"button") {
+            QTest::mouseClick(close_button(), Qt::LeftButton);
+        } else if (way == u"close request") {
+            app->close();
+        } else {
+            (way.endsWith(u"entry") ? static_cast<QWidget *>(entry()) : log())->setFocus();
+            const Qt::KeyboardModifiers modifiers =
+                way.startsWith(u"ctrl+shift") ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
+            QTest::keyClick(focus(), Qt::Key_Q, modifiers);
+        }
+    });
+    QTimer still_open;
+    still_open.callOnTimeout([] { QCoreApplication::exit(99); });
+    still_open.start(10000);
+    QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!app->isVisible());
+    QCOMPARE(read_config(), QByteArray(R"({"x": 70, "y": 80})"));
     QCOMPARE(log_lines(*app).size(), 1);
+}
+
+void TestWindow::log_after_a_run_data()
+{
+    QTest::addColumn<QString>("below_target");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("a run that ends") << u"Desktop"_s << 22;
+    QTest::newRow("a run that fails") << u"file/Desktop"_s << 1;
+}
+
+// What a person sees once a run is over, however it ended: the view painting again, its last
+// line in view, and the log taking new lines at once.
+void TestWindow::log_after_a_run()
+{
+    QFETCH(QString, below_target);
+    QFETCH(int, lines);
+    QVERIFY(put(target.filePath(u"file"_s), "in the way"));
+    for (int i = 0; i < 40; ++i)
+        app->log_message(u"行 %1"_s.arg(i));
+    QScrollBar *scroll = log()->verticalScrollBar();
+    scroll->setValue(0);
+    entry()->setText(target.filePath(below_target));
+
+    QTest::keyClick(entry(), Qt::Key_F9);
+    QCOMPARE(log_lines(*app).size(), 1 + 40 + lines);
+    QVERIFY(log()->viewport()->updatesEnabled());
+    QVERIFY(scroll->maximum() > 0);
+    QCOMPARE(scroll->value(), scroll->maximum());
+    QTextCursor last_line(log()->document()->lastBlock().previous());
+    QVERIFY(log()->viewport()->rect().contains(log()->cursorRect(last_line)));
+    QSignalSpy changed(log()->document(), &QTextDocument::contentsChange);
+    app->log_message(u"次の行"_s);
+    QCOMPARE(changed.count(), 1);
 }
 
 void TestWindow::count_choice_changes_the_run_data()
@@ -250,11 +301,11 @@ void TestWindow::count_choice_changes_the_run_data()
 void TestWindow::count_choice_changes_the_run()
 {
     QFETCH(int, count);
-    app->path_var->setText(target.path());
-    QAbstractButton *choice = app->count_var->button(count);
+    entry()->setText(target.path());
+    QAbstractButton *choice = radio(count);
     QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(8, choice->height() / 2));
-    QCOMPARE(app->count_var->checkedId(), count);
-    QTest::mouseClick(app->btn_generate, Qt::LeftButton);
+    QCOMPARE(chosen_count(), count);
+    QTest::mouseClick(generate(), Qt::LeftButton);
 
     const QStringList lines = log_lines(*app);
     QCOMPARE(lines.size(), 1 + count + 2);
@@ -287,23 +338,23 @@ void TestWindow::browse_picks_or_keeps()
     const auto back = qScopeGuard([&] { QDir::setCurrent(was); });
     QStringList asked_at;
     QString answer = u"/picked/folder"_s;
-    app->choose_folder = [&](const QString &initial) {
+    chooser = [&](const QString &initial) {
         asked_at.append(initial);
         return answer;
     };
     typed.replace(u"%1"_s, target.path());
-    app->path_var->setText(typed);
-    QPushButton *browse = browse_button(*app);
-    QVERIFY(browse);
+    entry()->setText(typed);
+    QPushButton *browse_button = browse();
+    QVERIFY(browse_button);
 
     answer.clear();
-    QTest::mouseClick(browse, Qt::LeftButton);
+    QTest::mouseClick(browse_button, Qt::LeftButton);
     QCOMPARE(asked_at, QStringList(QDir::toNativeSeparators(starts_in.arg(target.path()))));
-    QCOMPARE(app->path_var->text(), typed);
+    QCOMPARE(entry()->text(), typed);
 
     answer = u"/picked/folder"_s;
-    QTest::mouseClick(browse, Qt::LeftButton);
-    QCOMPARE(app->path_var->text(), answer);
+    QTest::mouseClick(browse_button, Qt::LeftButton);
+    QCOMPARE(entry()->text(), answer);
     QCOMPARE(log_lines(*app).size(), 1);
 }
 
@@ -321,16 +372,16 @@ void TestWindow::qt_texts_in_japanese()
             typed = name->text();
         dialog->reject();
     });
-    const QString before = app->path_var->text();
-    QTest::mouseClick(browse_button(*app), Qt::LeftButton);
+    const QString before = entry()->text();
+    QTest::mouseClick(browse(), Qt::LeftButton);
     QCOMPARE(title, QCoreApplication::translate("QFileDialog", "Find Directory"));
     QVERIFY2(title != u"Find Directory"_s, qPrintable(title));
     QCOMPARE(typed, QString());
-    QCOMPARE(app->path_var->text(), before);
+    QCOMPARE(entry()->text(), before);
 
     // So do the context menus of the entry and the log.
-    const std::unique_ptr<QMenu> entry_menu(app->path_var->createStandardContextMenu());
-    const std::unique_ptr<QMenu> log_menu(app->log_textbox->createStandardContextMenu());
+    const std::unique_ptr<QMenu> entry_menu(entry()->createStandardContextMenu());
+    const std::unique_ptr<QMenu> log_menu(log()->createStandardContextMenu());
     for (const QMenu *menu : { entry_menu.get(), log_menu.get() }) {
         const QAction *last = menu->actions().constLast();
         QVERIFY2(last->text().contains(u"すべて"_s), qPrintable(last->text()));
@@ -353,8 +404,8 @@ void TestWindow::button_colours_as_painted()
     QFETCH(QString, button);
     QFETCH(QColor, fill);
     QFETCH(QColor, hover);
-    QPushButton *widget = button == u"generate" ? app->btn_generate : app->btn_close;
-    app->path_var->setFocus();
+    QPushButton *widget = button == u"generate" ? generate() : close_button();
+    entry()->setFocus();
     QTest::mouseMove(app.get(), QPoint(2, 2));
 
     for (const QColor &expected : { fill, hover }) {
@@ -421,12 +472,12 @@ void TestWindow::log_keeps_a_line_feed_and_shows_the_end()
     QCOMPARE(stamped_part.captured(4), u"⚠️ 上の行"_s);
     QCOMPARE(lines.last(), u"下の行 %1"_s);
 
-    const QScrollBar *scroll = app->log_textbox->verticalScrollBar();
+    const QScrollBar *scroll = log()->verticalScrollBar();
     QVERIFY(scroll->maximum() > 0);
     QCOMPARE(scroll->value(), scroll->maximum());
 
     // The warning sign is drawn from the emoji font, the rest from the log's own.
-    const QTextBlock block = app->log_textbox->document()->findBlockByNumber(lines.size() - 2);
+    const QTextBlock block = log()->document()->findBlockByNumber(lines.size() - 2);
     const int at = int(block.text().indexOf(QChar(0x26a0)));
     QTextCursor cursor(block);
     cursor.setPosition(block.position() + at + 1);
@@ -448,17 +499,17 @@ void TestWindow::tab_crosses_the_count_data()
 void TestWindow::tab_crosses_the_count()
 {
     QFETCH(int, chosen);
-    QTest::mouseClick(app->count_var->button(chosen), Qt::LeftButton, {}, QPoint(8, 8));
-    QCOMPARE(app->count_var->checkedId(), chosen);
+    QTest::mouseClick(radio(chosen), Qt::LeftButton, {}, QPoint(8, 8));
+    QCOMPARE(chosen_count(), chosen);
     const QString count = u"%1 個"_s.arg(chosen);
     auto name = [this] {
         const auto *button = qobject_cast<QAbstractButton *>(focus());
-        return button ? button->text() : focus() == app->log_textbox ? u"log"_s : u"entry"_s;
+        return button ? button->text() : focus() == log() ? u"log"_s : u"entry"_s;
     };
     const QStringList forward = { u"参照..."_s,           count,     u"🎲 散らかし生成を実行 (F9)"_s, u"log"_s,
                                   u"❌ 閉じる (Ctrl+Q)"_s, u"entry"_s };
 
-    app->path_var->setFocus();
+    entry()->setFocus();
     QStringList order;
     for (int i = 0; i < forward.size(); ++i) {
         QTest::keyClick(focus(), Qt::Key_Tab);
@@ -474,33 +525,33 @@ void TestWindow::tab_crosses_the_count()
     QStringList backward(forward.rbegin() + 1, forward.rend());
     backward.append(forward.last());
     QCOMPARE(order, backward);
-    QCOMPARE(app->count_var->checkedId(), chosen);
+    QCOMPARE(chosen_count(), chosen);
 }
 
 void TestWindow::keyboard_only()
 {
-    QCOMPARE(app->path_var->accessibleName(), u"生成先フォルダー"_s);
-    QCOMPARE(app->log_textbox->accessibleName(), u"実行ログ"_s);
-    QCOMPARE(app->count_var->button(10)->parentWidget()->accessibleName(), u"合計生成数"_s);
+    QCOMPARE(entry()->accessibleName(), u"生成先フォルダー"_s);
+    QCOMPARE(log()->accessibleName(), u"実行ログ"_s);
+    QCOMPARE(radio(10)->parentWidget()->accessibleName(), u"合計生成数"_s);
 
     // The arrows move between the counts, Up and Down as Left and Right.
-    app->count_var->button(20)->setFocus();
+    radio(20)->setFocus();
     QTest::keyClick(focus(), Qt::Key_Right);
-    QCOMPARE(app->count_var->checkedId(), 30);
+    QCOMPARE(chosen_count(), 30);
     QTest::keyClick(focus(), Qt::Key_Left);
     QTest::keyClick(focus(), Qt::Key_Left);
-    QCOMPARE(app->count_var->checkedId(), 10);
+    QCOMPARE(chosen_count(), 10);
     QTest::keyClick(focus(), Qt::Key_Down);
-    QCOMPARE(app->count_var->checkedId(), 20);
-    QCOMPARE(focus(), app->count_var->button(20));
+    QCOMPARE(chosen_count(), 20);
+    QCOMPARE(focus(), radio(20));
     QTest::keyClick(focus(), Qt::Key_Up);
-    QCOMPARE(app->count_var->checkedId(), 10);
+    QCOMPARE(chosen_count(), 10);
     QTest::keyClick(focus(), Qt::Key_Up);
-    QCOMPARE(app->count_var->checkedId(), 10);
+    QCOMPARE(chosen_count(), 10);
 
     // Space and Enter press the focused button.
-    app->path_var->setText(target.path());
-    app->btn_generate->setFocus();
+    entry()->setText(target.path());
+    generate()->setFocus();
     QTest::keyClick(focus(), Qt::Key_Space);
     QCOMPARE(log_lines(*app).size(), 1 + 12);
     QTest::keyClick(focus(), Qt::Key_Return);
@@ -510,15 +561,15 @@ void TestWindow::keyboard_only()
 // Select-all in the log, then more lines: they come in unselected.
 void TestWindow::log_selection_stays_put()
 {
-    app->log_textbox->setFocus();
-    QTest::keyClick(app->log_textbox, Qt::Key_A, Qt::ControlModifier);
-    const QString selected = app->log_textbox->textCursor().selectedText();
+    log()->setFocus();
+    QTest::keyClick(log(), Qt::Key_A, Qt::ControlModifier);
+    const QString selected = log()->textCursor().selectedText();
     QCOMPARE(selected, log_lines(*app).first() + QChar(QChar::ParagraphSeparator));
     app->log_message(u"後の行"_s);
-    app->path_var->setText(target.path());
-    QTest::keyClick(app->log_textbox, Qt::Key_F9);
+    entry()->setText(target.path());
+    QTest::keyClick(log(), Qt::Key_F9);
     QCOMPARE(log_lines(*app).size(), 1 + 1 + 22);
-    QCOMPARE(app->log_textbox->textCursor().selectedText(), selected);
+    QCOMPARE(log()->textCursor().selectedText(), selected);
 }
 
 void TestWindow::edges_and_marks_stand_out_data()
@@ -536,8 +587,8 @@ void TestWindow::edges_and_marks_stand_out()
     const auto back = qScopeGuard([] { theme::apply(*qApp, theme::light()); });
     for (int i = 0; i < 40; ++i)
         app->log_message(u"行 %1"_s.arg(i));
-    app->btn_close->setFocus();
-    const QScrollBar *scroll = app->log_textbox->verticalScrollBar();
+    close_button()->setFocus();
+    const QScrollBar *scroll = log()->verticalScrollBar();
     QTRY_VERIFY(scroll->isVisible());
     QImage shown = app->grab().toImage();
     const QColor window = painted(shown, app.get(), QPoint(4, 4));
@@ -548,15 +599,15 @@ void TestWindow::edges_and_marks_stand_out()
         QVERIFY2(contrast(part, next_to) >= 3, qPrintable(ratios.join(u", ")));
     };
 
-    QAbstractButton *unchecked = app->count_var->button(10);
-    QStyleOptionButton radio;
-    radio.initFrom(unchecked);
-    radio.text = unchecked->text();
-    radio.state |= QStyle::State_Off;
+    QAbstractButton *unchecked = radio(10);
+    QStyleOptionButton option;
+    option.initFrom(unchecked);
+    option.text = unchecked->text();
+    option.state |= QStyle::State_Off;
     const QRect circle =
-        unchecked->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &radio, unchecked);
+        unchecked->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, unchecked);
     expect("unchecked radio", strongest(shown, unchecked, circle, window), window);
-    for (QWidget *box : { static_cast<QWidget *>(app->path_var), static_cast<QWidget *>(app->log_textbox) }) {
+    for (QWidget *box : { static_cast<QWidget *>(entry()), static_cast<QWidget *>(log()) }) {
         const int middle = box->height() / 2;
         expect("border", painted(shown, box, QPoint(0, middle)), painted(shown, box, QPoint(-3, middle)));
     }
@@ -577,8 +628,8 @@ void TestWindow::edges_and_marks_stand_out()
     expect("scrollbar thumb", painted(shown, scroll, thumb.center()), track);
 
     // Focus: a ring two pixels wide in the mark's colour.
-    for (QWidget *focused : { static_cast<QWidget *>(app->path_var), static_cast<QWidget *>(app->log_textbox),
-                              static_cast<QWidget *>(app->count_var->checkedButton()) }) {
+    for (QWidget *focused : { static_cast<QWidget *>(entry()), static_cast<QWidget *>(log()),
+                              static_cast<QWidget *>(radio(chosen_count())) }) {
         focused->setFocus();
         shown = app->grab().toImage();
         const int middle = focused->height() / 2;
@@ -608,10 +659,7 @@ void TestWindow::saved_position()
     QFETCH(bool, used);
     const QPoint unplaced = app->pos();
     app.reset();
-    QFile file(config_path());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-    file.close();
+    QVERIFY(put(config_path(), contents));
 
     start();
     QCOMPARE(app->pos(), used ? QPoint(210, 130) : unplaced);
@@ -619,21 +667,17 @@ void TestWindow::saved_position()
     QCOMPARE(log_lines(*app).size(), 1);
 
     // Whatever it held, the next exit writes a good file.
-    app->end_process = [](int) {};
     app->move(33, 44);
     QTest::keyClick(focus(), Qt::Key_Q, Qt::ControlModifier);
-    QFile written(config_path());
-    QVERIFY(written.open(QIODevice::ReadOnly));
-    QCOMPARE(written.readAll(), QByteArray(R"({"x": 33, "y": 44})"));
+    QCOMPARE(read_config(), QByteArray(R"({"x": 33, "y": 44})"));
 }
 
 void TestWindow::position_round_trip()
 {
     QVERIFY(!QFileInfo::exists(config_path()));
-    app->end_process = [](int) {};
     app->move(150, 90);
     QTRY_COMPARE(app->pos(), QPoint(150, 90));
-    QTest::mouseClick(app->btn_close, Qt::LeftButton);
+    QTest::mouseClick(close_button(), Qt::LeftButton);
     QVERIFY(QFileInfo::exists(config_path()));
 
     start();

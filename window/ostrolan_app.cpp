@@ -1,8 +1,8 @@
-#include "window/ostrolan_app.h"
+#include "ostrolan_app.h"
 
-#include "position/position.h"
-#include "scatter/scatter.h"
-#include "window/theme.h"
+#include "position.h"
+#include "scatter.h"
+#include "theme.h"
 
 #include <QAccessibleWidget>
 #include <QButtonGroup>
@@ -134,6 +134,39 @@ int largest_coordinate()
     return QGuiApplication::platformName() == u"xcb"_s ? 32767 : std::numeric_limits<int>::max();
 }
 
+void scroll_to_end(QPlainTextEdit *log)
+{
+    QScrollBar *scroll = log->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+}
+
+// Owns the log while a run adds its lines, however the run ends. The lines show together
+// when it returns anyway: one edit block lays them out once rather than line by line, and
+// with the view's painting held, nothing scrolls until the end is shown, once, at the close.
+class LogBatch
+{
+public:
+    explicit LogBatch(QPlainTextEdit *log) : log(log), edit(log->document())
+    {
+        log->viewport()->setUpdatesEnabled(false);
+        edit.beginEditBlock();
+    }
+    ~LogBatch()
+    {
+        edit.endEditBlock();
+        scroll_to_end(log);
+        log->viewport()->setUpdatesEnabled(true);
+    }
+    LogBatch(const LogBatch &) = delete;
+    LogBatch &operator=(const LogBatch &) = delete;
+
+    static bool open_on(const QPlainTextEdit *log) { return !log->viewport()->updatesEnabled(); }
+
+private:
+    QPlainTextEdit *log;
+    QTextCursor edit;
+};
+
 QPushButton *make_button(const QString &text, const QFont &font)
 {
     auto *button = new QPushButton(text);
@@ -145,21 +178,33 @@ QPushButton *make_button(const QString &text, const QFont &font)
 
 } // namespace
 
-OstrolanApp::OstrolanApp()
+QString ask_for_folder(const QString &initial)
+{
+    return QFileDialog::getExistingDirectory(nullptr, {}, initial);
+}
+
+QString default_config_path()
+{
+    return QDir(position::program_folder(QCoreApplication::arguments().value(0), QDir::currentPath(),
+                                         QCoreApplication::applicationDirPath()))
+        .filePath(position::file_name.toString());
+}
+
+QString default_desktop_path()
+{
+    return QDir::toNativeSeparators(home_folder() + u"/Desktop"_s);
+}
+
+OstrolanApp::OstrolanApp(const QString &config_path, const QString &desktop_path, FolderChooser choose_folder,
+                         QWidget *parent)
+    : QWidget(parent), config_path(config_path), desktop_path(desktop_path),
+      choose_folder(std::move(choose_folder))
 {
     static const bool window_role_known = (QAccessible::installFactory(window_role), true);
     Q_UNUSED(window_role_known);
     setWindowTitle(title);
-    config_path = QDir(position::program_folder(QCoreApplication::arguments().value(0), QDir::currentPath(),
-                                                QCoreApplication::applicationDirPath()))
-                      .filePath(position::file_name.toString());
     restore_window_position();
     setFixedSize(window_width, window_height);
-    desktop_path = QDir::toNativeSeparators(home_folder() + u"/Desktop"_s);
-    choose_folder = [](const QString &initial) {
-        return QFileDialog::getExistingDirectory(nullptr, {}, initial);
-    };
-    end_process = [](int status) { QCoreApplication::exit(status); };
     setup_ui();
     setup_keybinds();
 }
@@ -285,29 +330,16 @@ void OstrolanApp::log_message(const QString &msg)
         kept.setPosition(position, QTextCursor::KeepAnchor);
         log_textbox->setTextCursor(kept);
     }
-    scroll_log_to_end();
-}
-
-void OstrolanApp::scroll_log_to_end()
-{
-    QScrollBar *scroll = log_textbox->verticalScrollBar();
-    scroll->setValue(scroll->maximum());
+    // A run's batch shows the end once, when it is over.
+    if (!LogBatch::open_on(log_textbox))
+        scroll_to_end(log_textbox);
 }
 
 void OstrolanApp::generate_files()
 {
-    // The run's lines show together when it returns anyway. One edit block lays them out
-    // once rather than line by line, and with the view's updates off, scrolling to the end
-    // skips laying out the lines it passes over.
-    QWidget *view = log_textbox->viewport();
-    view->setUpdatesEnabled(false);
-    QTextCursor batch(log_textbox->document());
-    batch.beginEditBlock();
+    const LogBatch batch(log_textbox);
     scatter::generate_files(path_var->text(), count_var->checkedId(), rng,
                             [this](const QString &line) { log_message(line); });
-    batch.endEditBlock();
-    scroll_log_to_end();
-    view->setUpdatesEnabled(true);
 }
 
 void OstrolanApp::browse_folder()
@@ -319,18 +351,14 @@ void OstrolanApp::browse_folder()
 
 void OstrolanApp::exit_app()
 {
-    // close() below comes back here through closeEvent.
-    if (exiting)
-        return;
-    exiting = true;
-    save_window_position();
     close();
-    end_process(0);
 }
 
+// Every way of closing comes here: the button and keys through exit_app, the window manager
+// directly. The last window closed ends the event loop.
 void OstrolanApp::closeEvent(QCloseEvent *event)
 {
-    exit_app();
+    save_window_position();
     event->accept();
 }
 

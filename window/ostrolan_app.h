@@ -11,33 +11,30 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// The program's one window: its controls, its commands and its log.
+// Asks for a folder, starting at initial (an existing folder); empty text when cancelled.
+using FolderChooser = std::function<QString(const QString &initial)>;
+
+// Qt's folder chooser.
+QString ask_for_folder(const QString &initial);
+// The position file's path: beside the program.
+QString default_config_path();
+// The home folder's "Desktop", in the platform's form.
+QString default_desktop_path();
+
+// The program's one window: its controls, its commands and its log. Closing it, whichever
+// way, saves its position and ends the event loop.
 class OstrolanApp : public QWidget
 {
     Q_OBJECT
 
 public:
-    OstrolanApp();
+    OstrolanApp(const QString &config_path, const QString &desktop_path,
+                FolderChooser choose_folder = ask_for_folder, QWidget *parent = nullptr);
 
     void generate_files();
     void browse_folder();
     void log_message(const QString &msg);
     void exit_app();
-
-    // Asks for a folder, starting at initial (an existing folder); empty text when cancelled.
-    std::function<QString(const QString &initial)> choose_folder;
-    // Ends the event loop, and with it the process, with this status.
-    std::function<void(int status)> end_process;
-
-    QString config_path;
-    int window_width = 580;
-    int window_height = 540;
-    QString desktop_path;
-    QLineEdit *path_var = nullptr;
-    QButtonGroup *count_var = nullptr;
-    QPushButton *btn_generate = nullptr;
-    QPlainTextEdit *log_textbox = nullptr;
-    QPushButton *btn_close = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -48,10 +45,19 @@ private:
     void setup_keybinds();
     void restore_window_position();
     void save_window_position();
-    void scroll_log_to_end();
     void follow_chosen_count();
 
+    static constexpr int window_width = 580;
+    static constexpr int window_height = 540;
+
+    const QString config_path;
+    const QString desktop_path;
+    const FolderChooser choose_folder;
+    QLineEdit *path_var = nullptr;
+    QButtonGroup *count_var = nullptr;
+    QPushButton *btn_generate = nullptr;
+    QPlainTextEdit *log_textbox = nullptr;
+    QPushButton *btn_close = nullptr;
     QLabel *count_label = nullptr;
     QRandomGenerator rng = QRandomGenerator::securelySeeded();
-    bool exiting = false;
 };

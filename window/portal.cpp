@@ -1,4 +1,4 @@
-#include "window/portal.h"
+#include "portal.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,4 +1,4 @@
-#include "window/qt_texts.h"
+#include "qt_texts.h"
 
 #include <QApplication>
 #include <QTranslator>

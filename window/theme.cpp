@@ -1,7 +1,7 @@
-#include "window/theme.h"
+#include "theme.h"
 
 #ifdef OSTROLAN_DESKTOP_PORTAL
-#include "window/portal.h"
+#include "portal.h"
 #endif
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# F9 from the entry and from the log, the count chosen with the mouse, the button clicked:
+# F9 from the entry and from the log, the count chosen with the keys, the button clicked:
 # each run fills HOME/Desktop and logs every item.
 source "$(dirname "$0")/lib.sh"
 start_x
@@ -23,14 +23,17 @@ wait_until 10 'test "$(log_line_count)" -eq 45' || fail "second run: $(log_line_
 check_items "$HOME/Desktop"
 expect_eq "$(end_lines 20)" 2 "end lines after the second run"
 
-# The count chosen with the mouse, the run started with the mouse.
-click $RADIO_30_AT
+# The count chosen with the keys (Tab from the entry passes the folder button and lands on
+# the chosen count), the run started with the mouse.
+click $ENTRY_AT
+xdotool key Tab Tab Right
 click $GENERATE_AT
 wait_until 10 'test "$(end_lines 30)" -eq 1' || fail "no run of 30"
 expect_eq "$(log_line_count)" 77 "log lines after a run of 30"
 log_text | grep -q "作成: .*_030\.\|作成: 新しいフォルダー" || fail "no item 030"
 check_items "$HOME/Desktop"
-click $RADIO_10_AT
+click $ENTRY_AT
+xdotool key Tab Tab Left Left
 click $GENERATE_AT
 wait_until 10 'test "$(end_lines 10)" -eq 1' || fail "no run of 10"
 expect_eq "$(log_line_count)" 89 "log lines after a run of 10"

@@ -2,6 +2,7 @@
 # and the real program driven through X alone.
 # shellcheck shell=bash
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
 OSTROLAN=${OSTROLAN:?path to the built ostrolan}
 WORK=$(mktemp -d)
@@ -16,7 +17,7 @@ export XDG_RUNTIME_DIR=$WORK/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY GTK_THEME
 
-PIDS=()
+X_PIDS=()
 APP_PID=
 WINDOW=
 
@@ -31,7 +32,7 @@ fail() {
 cleanup() {
     if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; fi
     local pid
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${X_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$WORK"
 }
@@ -48,17 +49,8 @@ wait_until() {
 }
 
 start_x() {
-    # Xvfb picks a free display itself and writes its number to the pipe. Without -noreset
-    # it resets when its last client leaves, and a client connecting then is turned away.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-    PIDS+=($!)
-    wait_until 30 'test -s "$WORK/display"' || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-    export DISPLAY=:$(cat "$WORK/display")
-    wait_until 30 xdpyinfo || fail "Xvfb does not answer on $DISPLAY"
-    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-    PIDS+=($!)
-    wait_until 30 "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" \
-        || fail "openbox is not managing $DISPLAY: $(cat "$WORK/openbox.log")"
+    start_xvfb "$WORK" || fail "see above"
+    start_openbox "$WORK" || fail "see above"
 }
 
 find_window() {
@@ -85,6 +77,9 @@ start_app() {
     wait_until 60 find_window || fail "no window titled Ostrolan appeared"
     wait_until 10 focused || xdotool windowactivate "$WINDOW" 2>/dev/null || true
     wait_until 10 focused || fail "the window did not get the focus"
+    # The pointer off the buttons, so that they show their own fills.
+    xdotool mousemove --window "$WINDOW" 2 2
+    locate_controls
 }
 
 focused() {
@@ -128,14 +123,16 @@ click() {
     xdotool mousemove --window "$WINDOW" "$1" "$2" click 1
 }
 
-# Widgets' places in the client area, from the window's fixed layout.
-ENTRY_AT="200 60"
-RADIO_10_AT="120 95"
-RADIO_20_AT="197 95"
-RADIO_30_AT="273 95"
-GENERATE_AT="40 143"
-LOG_AT="280 300"
-CLOSE_AT="196 428"
+# locate_controls: finds the controls on screen by their looks (find_controls.py), so that the
+# tests follow the layout wherever a font or a gap puts them. The pointer must not be on a
+# button. Sets GENERATE_AT, CLOSE_AT, ENTRY_AT and LOG_AT to client "X Y".
+locate_controls() {
+    local ox oy found
+    read -r ox oy <<<"$(client_origin)"
+    wait_until 10 'found=$(import -window root -crop "$(client_size)+$ox+$oy" +repage -depth 8 ppm:- \
+        | python3 "$(dirname "${BASH_SOURCE[0]}")/find_controls.py")' || fail "controls not found on screen"
+    eval "$found"
+}
 
 # copy_text X Y: what the text box at client X Y shows, through select-all and the clipboard.
 copy_text() {

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the position file's reader: it must never crash, and what it
 // accepts must be a usable position that writes back to text it accepts again.
-#include "position/position.h"
+#include "position.h"
 
 #include <cstdlib>
 

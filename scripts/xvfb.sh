@@ -1,0 +1,34 @@
+# A private X server, for the end-to-end tests, bench.sh and screenshot.sh.
+# shellcheck shell=bash
+
+# start_xvfb WORK [SCREEN]: starts Xvfb on a free display, exports DISPLAY and sets X_PIDS.
+# WORK is a folder for its log. Returns non-zero, saying why, if it does not come up.
+start_xvfb() {
+    local work=$1 screen=${2:-1280x1024x24}
+    # Xvfb picks a free display itself and writes its number to the pipe. Without -noreset
+    # it resets when its last client leaves, and a client connecting then is turned away.
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    X_PIDS+=($!)
+    x_wait 30 test -s "$work/display" || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; return 1; }
+    DISPLAY=:$(cat "$work/display")
+    export DISPLAY
+    x_wait 30 xdpyinfo || { echo "Xvfb does not answer on $DISPLAY" >&2; return 1; }
+}
+
+# start_openbox WORK: a window manager on DISPLAY, once it manages the screen.
+start_openbox() {
+    openbox --sm-disable >"$1/openbox.log" 2>&1 &
+    X_PIDS+=($!)
+    x_wait 30 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" \
+        || { echo "openbox is not managing $DISPLAY: $(cat "$1/openbox.log")" >&2; return 1; }
+}
+
+# x_wait SECONDS COMMAND...: runs COMMAND until it succeeds; false when time runs out.
+x_wait() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
