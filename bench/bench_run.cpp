@@ -1,5 +1,6 @@
 // One scatter run of 30 items through the real window, against the same file-system calls
-// in a plain loop; and the same run once the log holds 10,000 runs' lines.
+// in a plain loop; the same run once the log holds 10,000 runs' lines; and both again with
+// the paint that shows the run.
 #include "controls.h"
 #include "ostrolan_app.h"
 
@@ -46,7 +47,7 @@ private:
     int made = 0;
 };
 
-void window_run(benchmark::State &state, OstrolanApp &app)
+void window_run(benchmark::State &state, OstrolanApp &app, bool paint)
 {
     Folders folders;
     for (auto _ : state) {
@@ -54,6 +55,9 @@ void window_run(benchmark::State &state, OstrolanApp &app)
         Controls { app }.entry()->setText(QString::fromStdString(folders.next()));
         state.ResumeTiming();
         app.generate_files();
+        // The paint that shows the run's lines, as a person sees them.
+        if (paint)
+            app.repaint();
     }
 }
 
@@ -90,9 +94,14 @@ Prepared prepared(int earlier_runs)
 void BM_window_run_after(benchmark::State &state)
 {
     const Prepared window = prepared(int(state.range(0)));
-    window_run(state, *window.app);
+    window_run(state, *window.app, false);
     if (window.heap_bytes_per_line > 0)
         state.counters["heap_bytes_per_log_line"] = window.heap_bytes_per_line;
+}
+
+void BM_window_run_painted_after(benchmark::State &state)
+{
+    window_run(state, *prepared(int(state.range(0))).app, true);
 }
 
 // The same system calls the run makes, for a mix of the nine kinds, with the names made
@@ -163,6 +172,7 @@ void BM_floor_run(benchmark::State &state)
 
 BENCHMARK(BM_floor_run)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(BM_window_run_after)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_window_run_painted_after)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 int main(int argc, char **argv)
 {

@@ -23,14 +23,35 @@ trap cleanup EXIT
 start_xvfb "$work"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME/Desktop" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-cp "$BUILD_DIR/ostrolan" "$BUILD_DIR/bench/floor_window" "$BUILD_DIR/bench/empty_window" "$work/"
-programs=(ostrolan floor_window empty_window)
+cp "$BUILD_DIR/ostrolan" "$BUILD_DIR/bench/floor_window" "$BUILD_DIR/bench/label_window" \
+    "$BUILD_DIR/bench/empty_window" "$work/"
+programs=(ostrolan floor_window label_window empty_window)
 for program in "${programs[@]}"; do # warm the caches once
     "$BUILD_DIR/bench/startup_probe" "$work/$program" >/dev/null
 done
 for _ in $(seq "$reps"); do
     for program in "${programs[@]}"; do
         echo "$program $("$BUILD_DIR/bench/startup_probe" "$work/$program")" >>"$work/startup.txt"
+    done
+done
+
+# The same with a cold font cache, as on a first start or a slower machine: fontconfig finds no
+# cache and reads every font file afresh (and writes its cache, which goes again before the next).
+cat >"$work/fonts.conf" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/conf.d</include>
+  <dir>/usr/share/fonts</dir>
+  <dir>/usr/local/share/fonts</dir>
+  <cachedir>$work/fc-cache</cachedir>
+</fontconfig>
+CONF
+for _ in $(seq "$(((reps + 3) / 4))"); do
+    for program in "${programs[@]}"; do
+        rm -rf "$work/fc-cache"
+        echo "$program $(FONTCONFIG_FILE=$work/fonts.conf "$BUILD_DIR/bench/startup_probe" "$work/$program")" \
+            >>"$work/startup-cold.txt"
     done
 done
 
@@ -47,40 +68,54 @@ if [ "$(id -u)" -eq 0 ] && mkdir -p "$work/tmpfs" && mount -t tmpfs -o size=256m
     umount "$work/tmpfs"
 fi
 
-python3 - "$work/startup.txt" "$work/run.json" "$work/run-tmpfs.json" <<'PY'
+python3 - "$work/startup.txt" "$work/run.json" "$work/run-tmpfs.json" "$work/startup-cold.txt" <<'PY'
 import json, statistics, sys
 
-startup = {}
-for line in open(sys.argv[1]):
-    name, map_ms, rss, close_ms, status = line.split()
-    startup.setdefault(name, []).append((float(map_ms), int(rss), float(close_ms), int(status)))
 med = lambda values: statistics.median(values)
+
+def read_startup(path):
+    rows = {}
+    for line in open(path):
+        name, map_ms, rss, close_ms, status = line.split()
+        rows.setdefault(name, []).append((float(map_ms), int(rss), float(close_ms), int(status)))
+    return rows
+
+startup = read_startup(sys.argv[1])
 start = {n: med([r[0] for r in rows]) for n, rows in startup.items()}
 rss = {n: med([r[1] for r in rows]) for n, rows in startup.items()}
 close = {n: med([r[2] for r in rows]) for n, rows in startup.items()}
-bad = [n for n, rows in startup.items() if any(r[3] != 0 for r in rows)]
+cold_rows = read_startup(sys.argv[4])
+cold = {n: med([r[0] for r in rows]) for n, rows in cold_rows.items()}
+cold_rss = {n: med([r[1] for r in rows]) for n, rows in cold_rows.items()}
+bad = [n for rows_by in (startup, cold_rows) for n, rows in rows_by.items() if any(r[3] != 0 for r in rows)]
 
-def medians(path):
+def medians(path, field="real_time"):
     runs, per_line = {}, {}
     for b in json.load(open(path))["benchmarks"]:
         if b.get("run_type") != "iteration":
             continue
         name = b["run_name"].split("/min_time")[0]
-        runs.setdefault(name, []).append(b["real_time"])
+        runs.setdefault(name, []).append(b[field])
         if "heap_bytes_per_log_line" in b:
             per_line[name] = b["heap_bytes_per_log_line"]
     return {n: med(v) for n, v in runs.items()}, per_line
 
 run, per_line = medians(sys.argv[2])
+cpu, _ = medians(sys.argv[2], "cpu_time")
 in_memory, _ = medians(sys.argv[3])
 
 print(f"{'figure':58} {'median':>12}")
-for n in ("ostrolan", "floor_window", "empty_window"):
+programs = ("ostrolan", "floor_window", "label_window", "empty_window")
+for n in programs:
     print(f"{'start-up to window shown, ' + n:58} {start[n]:9.1f} ms")
-for n in ("ostrolan", "floor_window", "empty_window"):
+for n in programs:
     print(f"{'peak RSS after start-up, ' + n:58} {rss[n] / 1024:9.1f} MiB")
-for n in ("ostrolan", "floor_window", "empty_window"):
+for n in programs:
     print(f"{'close request to process end, ' + n:58} {close[n]:9.1f} ms")
+for n in programs:
+    print(f"{'start-up, cold font cache, ' + n:58} {cold[n]:9.1f} ms")
+for n in programs:
+    print(f"{'peak RSS, cold font cache, ' + n:58} {cold_rss[n] / 1024:9.1f} MiB")
 labels = {
     "BM_floor_run": "30 items, plain loop of the same system calls",
     "BM_window_run_after/0": "30 items through the window, fresh log",
@@ -89,6 +124,9 @@ labels = {
 }
 for key, label in labels.items():
     print(f"{label:58} {run[key]:9.0f} us")
+print(f"{'CPU time of a run of 30 with its paint, fresh log':58} {cpu['BM_window_run_painted_after/0']:9.0f} us")
+print(f"{'CPU time of a run of 30 with its paint, after 10,000 runs':58} "
+      f"{cpu['BM_window_run_painted_after/10000']:9.0f} us")
 for key in ("BM_floor_run", "BM_window_run_after/0"):
     if key in in_memory:
         print(f"{labels[key] + ', tmpfs':58} {in_memory[key]:9.0f} us")
@@ -97,9 +135,13 @@ for key in ("BM_window_run_after/1000", "BM_window_run_after/10000"):
 if bad:
     print("non-zero exit status from: " + ", ".join(bad))
 print()
-print(f"start-up vs empty window: {start['ostrolan'] / start['empty_window']:.2f} (report only)")
-print(f"start-up: {start['ostrolan'] / start['floor_window']:.2f} (goal ≤ 1.1)")
-print(f"idle memory: {rss['ostrolan'] / rss['floor_window']:.2f} (goal ≤ 1.1)")
+print(f"start-up vs empty window: {start['ostrolan'] / start['empty_window']:.2f} (goal ≤ 1.5)")
+print(f"idle memory vs empty window: {rss['ostrolan'] / rss['empty_window']:.2f} (goal ≤ 1.3)")
+print(f"start-up vs same widgets: {start['ostrolan'] / start['floor_window']:.2f} (goal ≤ 1.1)")
+print(f"idle memory vs same widgets: {rss['ostrolan'] / rss['floor_window']:.2f} (goal ≤ 1.1)")
+print(f"start-up vs empty window, cold font cache: {cold['ostrolan'] / cold['empty_window']:.2f} (report only)")
+print(f"run's CPU time with its paint, after 10,000 runs vs fresh: "
+      f"{cpu['BM_window_run_painted_after/10000'] / cpu['BM_window_run_painted_after/0']:.2f} (report only)")
 if in_memory:
     print(f"scatter run on tmpfs: {in_memory['BM_window_run_after/0'] / in_memory['BM_floor_run']:.2f} (report only)")
 print(f"scatter run: {run['BM_window_run_after/0'] / run['BM_floor_run']:.2f} (goal ≤ 2)")

@@ -174,6 +174,8 @@ void TestWindow::cleanup()
 void TestWindow::start_up_state()
 {
     QCOMPARE(app->windowTitle(), u"Ostrolan"_s);
+    QCOMPARE(app->windowIcon().availableSizes(),
+             QList<QSize>({ QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64), QSize(128, 128) }));
     QCOMPARE(app->size(), QSize(580, 540));
     QCOMPARE(app->minimumSize(), QSize(580, 540));
     QCOMPARE(app->maximumSize(), QSize(580, 540));

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -167,6 +168,14 @@ private:
     QTextCursor edit;
 };
 
+QIcon program_icon()
+{
+    QIcon icon;
+    for (int size : { 16, 32, 48, 64, 128 })
+        icon.addFile(u":/icons/ostrolan-%1.png"_s.arg(size), QSize(size, size));
+    return icon;
+}
+
 QPushButton *make_button(const QString &text, const QFont &font)
 {
     auto *button = new QPushButton(text);
@@ -203,6 +212,7 @@ OstrolanApp::OstrolanApp(const QString &config_path, const QString &desktop_path
     static const bool window_role_known = (QAccessible::installFactory(window_role), true);
     Q_UNUSED(window_role_known);
     setWindowTitle(title);
+    setWindowIcon(program_icon());
     restore_window_position();
     setFixedSize(window_width, window_height);
     setup_ui();
