@@ -55,9 +55,9 @@ void window_run(benchmark::State &state, OstrolanApp &app, bool paint)
         Controls { app }.entry()->setText(QString::fromStdString(folders.next()));
         state.ResumeTiming();
         app.generate_files();
-        // The paint that shows the run's lines, as a person sees them.
+        // The paint that shows the run's lines, as the event loop does it once the run returns.
         if (paint)
-            app.repaint();
+            QCoreApplication::processEvents();
     }
 }
 
