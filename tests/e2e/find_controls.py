@@ -39,7 +39,7 @@ def main():
             box = boxes[fill] or [first // 3, y, first // 3, y]
             boxes[fill] = [min(box[0], first // 3), box[1], box[2], y]
     if None in boxes.values():
-        sys.exit("a coloured button is not on screen")
+        sys.exit(f"a coloured button is not on screen ({width}x{height}: {boxes})")
     gx, gy0, _, gy1 = boxes[GENERATE_FILL]
     cx, cy0, _, cy1 = boxes[CLOSE_FILL]
     # Right of the count choices and of the log's heading only the entry's and the log's
@@ -48,7 +48,8 @@ def main():
     above = [y for y in range(gy0) if at(column, y) in EDGES]
     below = [y for y in range(gy1 + 1, height) if at(column, y) in EDGES]
     if not above or not below:
-        sys.exit("the entry or the log is not on screen")
+        colours = sorted({"#%02x%02x%02x" % at(column, y) for y in range(height)})
+        sys.exit(f"the entry or the log is not on screen (column {column}: {' '.join(colours)})")
     print(f'GENERATE_AT="{gx + 6} {(gy0 + gy1) // 2}"')
     print(f'CLOSE_AT="{cx + 6} {(cy0 + cy1) // 2}"')
     print(f'ENTRY_AT="{column} {above[-1] - 8}"')

@@ -2,7 +2,8 @@
 # and the real program driven through X alone.
 # shellcheck shell=bash
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$E2E_DIR/../../scripts/xvfb.sh"
 
 OSTROLAN=${OSTROLAN:?path to the built ostrolan}
 WORK=$(mktemp -d)
@@ -41,11 +42,7 @@ trap cleanup EXIT
 # wait_until SECONDS 'CONDITION': evaluates the shell CONDITION afresh until it holds; false
 # when time runs out. Quote it, so that $(...) inside runs on every try.
 wait_until() {
-    local deadline=$((SECONDS + $1))
-    until eval "$2" >/dev/null 2>&1; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
+    x_wait "$1" eval "$2"
 }
 
 start_x() {
@@ -127,11 +124,12 @@ click() {
 # tests follow the layout wherever a font or a gap puts them. The pointer must not be on a
 # button. Sets GENERATE_AT, CLOSE_AT, ENTRY_AT and LOG_AT to client "X Y".
 locate_controls() {
-    local ox oy found
+    local ox oy
     read -r ox oy <<<"$(client_origin)"
-    wait_until 10 'found=$(import -window root -crop "$(client_size)+$ox+$oy" +repage -depth 8 ppm:- \
-        | python3 "$(dirname "${BASH_SOURCE[0]}")/find_controls.py")' || fail "controls not found on screen"
-    eval "$found"
+    wait_until 10 'import -window root -crop "$(client_size)+$ox+$oy" +repage -depth 8 ppm:- \
+        | python3 "$E2E_DIR/find_controls.py" >"$WORK/controls" 2>"$WORK/controls.log"' \
+        || fail "controls not found on screen: $(cat "$WORK/controls.log")"
+    source "$WORK/controls"
 }
 
 # copy_text X Y: what the text box at client X Y shows, through select-all and the clipboard.
