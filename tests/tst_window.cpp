@@ -5,7 +5,6 @@
 #include "theme.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
