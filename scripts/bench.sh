@@ -12,9 +12,8 @@ build -DOSTROLAN_TESTS=OFF -DOSTROLAN_BENCH=ON >/dev/null
 
 source "$ROOT/scripts/xvfb.sh"
 work=$(mktemp -d)
-X_PIDS=()
 cleanup() {
-    kill "${X_PIDS[@]}" 2>/dev/null || true
+    stop_x
     rm -rf "$work"
 }
 trap cleanup EXIT

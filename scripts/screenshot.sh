@@ -9,9 +9,8 @@ build
 
 source "$ROOT/scripts/xvfb.sh"
 work=$(mktemp -d)
-X_PIDS=()
 cleanup() {
-    kill "${X_PIDS[@]}" 2>/dev/null || true
+    stop_x
     rm -rf "$work"
 }
 trap cleanup EXIT

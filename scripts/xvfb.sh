@@ -1,6 +1,8 @@
 # A private X server, for the end-to-end tests, bench.sh and screenshot.sh.
 # shellcheck shell=bash
 
+X_PIDS=()
+
 # start_xvfb WORK [SCREEN]: starts Xvfb on a free display, exports DISPLAY and sets X_PIDS.
 # WORK is a folder for its log. Returns non-zero, saying why, if it does not come up.
 start_xvfb() {
@@ -21,6 +23,11 @@ start_openbox() {
     X_PIDS+=($!)
     x_wait 30 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" \
         || { echo "openbox is not managing $DISPLAY: $(cat "$1/openbox.log")" >&2; return 1; }
+}
+
+# stop_x: ends what start_xvfb and start_openbox started.
+stop_x() {
+    kill "${X_PIDS[@]}" 2>/dev/null || true
 }
 
 # x_wait SECONDS COMMAND...: runs COMMAND until it succeeds; false when time runs out.

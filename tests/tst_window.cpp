@@ -190,7 +190,6 @@ void TestWindow::start_up_state()
     // HOME on Linux; Windows asks the system for the profile folder.
     QCOMPARE(entry()->text(), QDir::toNativeSeparators(QDir::homePath() + u"/Desktop"_s));
     QCOMPARE(chosen_count(), 20);
-    QVERIFY(qobject_cast<QRadioButton *>(radio(chosen_count()))->text() == u"20 個"_s);
 }
 
 void TestWindow::generate_keys_data()

@@ -18,7 +18,6 @@ export XDG_RUNTIME_DIR=$WORK/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY GTK_THEME
 
-X_PIDS=()
 APP_PID=
 WINDOW=
 
@@ -32,8 +31,7 @@ fail() {
 
 cleanup() {
     if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; fi
-    local pid
-    for pid in "${X_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    stop_x
     wait 2>/dev/null || true
     rm -rf "$WORK"
 }
@@ -108,6 +106,20 @@ move_by_window_manager() {
     was=$(client_origin)
     wmctrl -i -r "$WINDOW" -e 0,333,222,-1,-1
     wait_until 10 'test "$(client_origin)" != "$was"' || fail "the window manager did not move the window"
+}
+
+# reopens_where_left HOW: has the window manager move the window, closes it with Ctrl+Q
+# (leaving a position file), starts the program again by HOW and expects it where it was.
+reopens_where_left() {
+    move_by_window_manager
+    local left_at
+    left_at=$(client_origin)
+    xdotool key ctrl+q
+    expect_exit 0 "Ctrl+Q"
+    [[ "$(cat "$PROGRAM_DIR/ostrolan_config.json" 2>&1)" =~ $POSITION_FILE_FORM ]] \
+        || fail "position file: $(cat "$PROGRAM_DIR/ostrolan_config.json" 2>&1)"
+    start_app "$1"
+    expect_eq "$(client_origin)" "$left_at" "reopened at"
 }
 
 # client_origin: the client area's top-left corner on the screen, as "X Y".

@@ -7,14 +7,7 @@ config=$PROGRAM_DIR/ostrolan_config.json
 
 start_app path
 default_place=$(client_origin)
-move_by_window_manager
-moved_to=$(client_origin)
-xdotool key ctrl+q
-expect_exit 0 "Ctrl+Q"
-[[ "$(cat "$config")" =~ $POSITION_FILE_FORM ]] || fail "position file: $(cat "$config")"
-
-start_app path
-expect_eq "$(client_origin)" "$moved_to" "reopened at"
+reopens_where_left path
 xdotool key ctrl+q
 expect_exit 0 "Ctrl+Q"
 

@@ -12,7 +12,6 @@ wineboot -i >/dev/null 2>&1 || fail "wineboot could not make a prefix"
 wineserver -w
 windows_desktop=$WINEPREFIX/drive_c/users/$(id -un)/Desktop
 expect_eq "$(readlink -f "$windows_desktop")" "$(readlink -f "$desktop")" "the Windows Desktop"
-config=$PROGRAM_DIR/ostrolan_config.json
 BACKGROUND_AT="5 5"
 
 items() { find "$desktop" -mindepth 1 -maxdepth 1 | wc -l; }
@@ -46,13 +45,7 @@ else
 fi
 
 # Ctrl+Q saves the place; the next start returns there.
-move_by_window_manager
-left_at=$(client_origin)
-xdotool key ctrl+q
-expect_exit 0 "Ctrl+Q"
-[[ "$(cat "$config")" =~ $POSITION_FILE_FORM ]] || fail "position file: $(cat "$config" 2>&1)"
-start_app wine
-expect_eq "$(client_origin)" "$left_at" "reopened at"
+reopens_where_left wine
 click $CLOSE_AT
 expect_exit 0 "the close button"
 
