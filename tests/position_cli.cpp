@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The position file from another process: "PATH X Y" writes it, so a test can try that as a user
-// who may not write there; "--read PATH TIMES" reads it over and over and prints how many reads
-// found a position, so a test can race it against a file that keeps changing type.
+// who may not write there; "--read PATH TIMES" reads it over and over, so a test can race it
+// against a file that keeps changing type: it prints "read N" after every 1,000 reads and at the
+// end how many reads found a position.
 #include "position.h"
 
 #include <cstdio>
@@ -11,9 +13,15 @@ int main(int argc, char **argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--read") == 0) {
         int found = 0;
-        for (int i = std::atoi(argv[3]); i > 0; --i)
+        const int times = std::atoi(argv[3]);
+        for (int i = 1; i <= times; ++i) {
             found += position::read(QString::fromUtf8(argv[2])).has_value();
-        std::printf("%d\n", found);
+            if (i % 1000 == 0) {
+                std::printf("read %d\n", i);
+                std::fflush(stdout);
+            }
+        }
+        std::printf("found %d\n", found);
         return 0;
     }
     if (argc != 4)

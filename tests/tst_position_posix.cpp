@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 // What needs POSIX: FIFOs, symbolic links and another user.
 #include "another_user.h"
 #include "files.h"
 #include "position.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -60,13 +62,34 @@ void TestPositionPosix::read_never_waits_on_a_fifo_swapped_in()
 
     QProcess reader;
     reader.start(QStringLiteral(POSITION_CLI), { u"--read"_s, QFile::decodeName(path), u"100000"_s });
-    const bool finished = reader.waitForFinished(10000);
-    if (!finished)
-        reader.kill();
-    QVERIFY2(finished, "a read blocked on the FIFO");
+    QVERIFY(reader.waitForStarted());
+    const auto wchan = [&] { return read(u"/proc/%1/wchan"_s.arg(reader.processId())); };
+    // The reader says how far it got. It fails when the kernel shows it waiting in a FIFO, or
+    // when it makes no progress for a minute, however slow the machine.
+    QElapsedTimer since_progress;
+    since_progress.start();
+    QByteArray last;
+    while (reader.state() != QProcess::NotRunning) {
+        if (reader.waitForReadyRead(500)) {
+            while (reader.canReadLine())
+                last = reader.readLine().trimmed();
+            since_progress.restart();
+            continue;
+        }
+        const QByteArray waiting_in = wchan();
+        const bool in_a_fifo = waiting_in == "wait_for_partner" || waiting_in == "pipe_read";
+        if (in_a_fifo || since_progress.elapsed() > 60000) {
+            reader.kill();
+            QFAIL(qPrintable(u"the reader is stuck after \"%1\", waiting in %2"_s.arg(
+                QString::fromLatin1(last), QString::fromLatin1(waiting_in))));
+        }
+    }
+    last += reader.readAllStandardOutput();
+    QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
     QCOMPARE(reader.exitCode(), 0);
     // Some reads met the file itself.
-    QVERIFY(reader.readAllStandardOutput().trimmed().toInt() > 0);
+    const QByteArray found = last.mid(last.lastIndexOf("found ") + 6).trimmed();
+    QVERIFY2(found.toInt() > 0, last.constData());
 }
 
 void TestPositionPosix::write_replaces_a_link()

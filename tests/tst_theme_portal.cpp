@@ -3,6 +3,8 @@
 #include "theme.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -58,8 +60,12 @@ void TestThemePortal::without_a_portal_the_desktop_files_decide()
     window.resize(40, 40);
     window.show();
     QCOMPARE(shown(window), theme::dark().window);
-    // The question to a portal that isn't there comes to nothing.
-    QTest::qWait(500);
+    // The question to a portal that isn't there comes to nothing. The bus answers in order: once
+    // a later question is answered, the error for that one is in, and is handled with the
+    // events it posted.
+    QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(u"org.freedesktop.portal.Desktop"_s));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QCOMPARE(shown(window), theme::dark().window);
 }
 

@@ -5,10 +5,12 @@
 #include "theme.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -107,7 +109,9 @@ private Q_SLOTS:
     void tab_crosses_the_count_data();
     void tab_crosses_the_count();
     void keyboard_only();
+    void log_selection_stays_put_data();
     void log_selection_stays_put();
+    void paste_from_an_empty_clipboard();
     void edges_and_marks_stand_out_data();
     void edges_and_marks_stand_out();
     void saved_position_data();
@@ -558,18 +562,98 @@ void TestWindow::keyboard_only()
     QCOMPARE(log_lines(*app).size(), 1 + 24);
 }
 
-// Select-all in the log, then more lines: they come in unselected.
+void TestWindow::log_selection_stays_put_data()
+{
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<int>("scrolled");
+    QTest::addColumn<bool>("painted");
+    QTest::newRow("all by Ctrl+A, view at the top") << u"ctrl+a"_s << 0 << true;
+    QTest::newRow("all by Ctrl+A, view in the middle, not painted") << u"ctrl+a"_s << 50 << false;
+    QTest::newRow("all by Ctrl+A, view at the end") << u"ctrl+a"_s << 100 << true;
+    QTest::newRow("dragged from the middle to below the end, view at the top") << u"drag"_s << 0 << true;
+    QTest::newRow("middle to the end by Shift+Ctrl+End, view at the top") << u"shift+ctrl+end"_s << 0 << false;
+    QTest::newRow("from the end back to the middle, view at the top") << u"backwards"_s << 0 << true;
+    QTest::newRow("inside one line, view at the top") << u"one line"_s << 0 << true;
+    QTest::newRow("no selection, the cursor in the middle") << u"none"_s << 0 << true;
+}
+
+// A selection in the log, made any way and with the view anywhere, stays as it was while a
+// run adds its lines below it; the run's lines all come in, after it and unselected.
 void TestWindow::log_selection_stays_put()
 {
-    log()->setFocus();
-    QTest::keyClick(log(), Qt::Key_A, Qt::ControlModifier);
-    const QString selected = log()->textCursor().selectedText();
-    QCOMPARE(selected, log_lines(*app).first() + QChar(QChar::ParagraphSeparator));
-    app->log_message(u"後の行"_s);
+    QFETCH(QString, selection);
+    QFETCH(int, scrolled);
+    QFETCH(bool, painted);
+    for (int i = 0; i < 40; ++i)
+        app->log_message(u"行 %1"_s.arg(i));
     entry()->setText(target.path());
-    QTest::keyClick(log(), Qt::Key_F9);
-    QCOMPARE(log_lines(*app).size(), 1 + 1 + 22);
-    QCOMPARE(log()->textCursor().selectedText(), selected);
+    log()->setFocus();
+    const QTextBlock middle = log()->document()->findBlockByNumber(20);
+    auto click_at = [this](int position) {
+        QTextCursor at(log()->document());
+        at.setPosition(position);
+        log()->setTextCursor(at);
+        return log()->viewport()->mapToGlobal(log()->cursorRect().center());
+    };
+    if (selection == u"ctrl+a") {
+        QTest::keyClick(log(), Qt::Key_A, Qt::ControlModifier);
+    } else if (selection == u"drag") {
+        log()->verticalScrollBar()->setValue(log()->verticalScrollBar()->maximum());
+        const QPoint from = log()->viewport()->mapFromGlobal(click_at(middle.position() + 3));
+        QTest::mousePress(log()->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(log()->viewport(), QPoint(from.x(), log()->viewport()->height() - 2));
+        QTest::mouseRelease(log()->viewport(), Qt::LeftButton, {}, QPoint(from.x(), log()->viewport()->height() - 2));
+    } else if (selection == u"shift+ctrl+end") {
+        QTest::mouseClick(log()->viewport(), Qt::LeftButton, {},
+                          log()->viewport()->mapFromGlobal(click_at(middle.position() + 3)));
+        QTest::keyClick(log(), Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+    } else if (selection == u"backwards") {
+        QTest::keyClick(log(), Qt::Key_End, Qt::ControlModifier);
+        for (int i = 0; i < 20; ++i)
+            QTest::keyClick(log(), Qt::Key_Up, Qt::ShiftModifier);
+    } else if (selection == u"one line") {
+        click_at(middle.position() + 2);
+        QTest::keyClick(log(), Qt::Key_End, Qt::ShiftModifier);
+    } else {
+        click_at(middle.position() + 2);
+    }
+    // As numbers: a cursor would follow the document.
+    const int anchor = log()->textCursor().anchor();
+    const int position = log()->textCursor().position();
+    const QString selected = log()->textCursor().selectedText();
+    QCOMPARE(selected.isEmpty(), selection == u"none");
+    QScrollBar *scroll = log()->verticalScrollBar();
+    scroll->setValue(scroll->maximum() * scrolled / 100);
+    if (painted)
+        QVERIFY(QTest::qWaitForWindowExposed(app.get()) && (app->repaint(), true));
+
+    // Twice: the second run finds the selection the first one left.
+    for (int run = 1; run <= 2; ++run) {
+        QTest::keyClick(log(), Qt::Key_F9);
+        const QStringList lines = log_lines(*app);
+        QCOMPARE(lines.size(), 1 + 40 + run * 22);
+        QVERIFY(lines.last().endsWith(u"✨ 生成完了: 合計 20 個のファイル/フォルダを作成しました。"_s));
+        const QTextCursor after = log()->textCursor();
+        QCOMPARE(after.anchor(), anchor);
+        QCOMPARE(after.position(), position);
+        QCOMPARE(after.selectedText(), selected);
+        QCOMPARE(scroll->value(), scroll->maximum());
+    }
+}
+
+// A clipboard that holds nothing, as X11 gives it when no program owns it: pasting it into the
+// log changes nothing, by key, by the middle button, or by a drop.
+void TestWindow::paste_from_an_empty_clipboard()
+{
+    const QString before = log()->toPlainText();
+    log()->setFocus();
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    QTest::keyClick(log(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    QTest::keyClick(log(), Qt::Key_Insert, Qt::ShiftModifier);
+    QApplication::clipboard()->setMimeData(new QMimeData, QClipboard::Selection);
+    QTest::mouseClick(log()->viewport(), Qt::MiddleButton, {}, QPoint(20, 10));
+    QCOMPARE(log()->toPlainText(), before);
 }
 
 void TestWindow::edges_and_marks_stand_out_data()

@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +26,8 @@
 
 #include <cstdio>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
@@ -141,20 +144,72 @@ void scroll_to_end(QPlainTextEdit *log)
     scroll->setValue(scroll->maximum());
 }
 
-// Owns the log while a run adds its lines, however the run ends. The lines show together
-// when it returns anyway: one edit block lays them out once rather than line by line, and
-// with the view's painting held, nothing scrolls until the end is shown, once, at the close.
+// A place in the log that lines added at its end leave where it is. A cursor at the very end
+// would be carried along by them, so that place is held by the character before it.
+class Place
+{
+public:
+    Place(QTextDocument *document, int at) : at_end(at > 0 && at == document->characterCount() - 1), cursor(document)
+    {
+        cursor.setPosition(at_end ? at - 1 : at);
+    }
+    int position() const { return cursor.position() + int(at_end); }
+
+private:
+    bool at_end;
+    QTextCursor cursor;
+};
+
+// The person's selection in the log, put back as it was once new lines are in: either end of it
+// at the end of the log would take them in.
+class KeptSelection
+{
+public:
+    explicit KeptSelection(QPlainTextEdit *log) : log(log)
+    {
+        const QTextCursor selected = log->textCursor();
+        if (selected.hasSelection())
+            ends.emplace(Place(log->document(), selected.anchor()), Place(log->document(), selected.position()));
+    }
+    ~KeptSelection()
+    {
+        if (!ends)
+            return;
+        QTextCursor kept = log->textCursor();
+        const int anchor = ends->first.position();
+        const int position = ends->second.position();
+        if (kept.anchor() == anchor && kept.position() == position)
+            return;
+        kept.setPosition(anchor);
+        kept.setPosition(position, QTextCursor::KeepAnchor);
+        log->setTextCursor(kept);
+    }
+    KeptSelection(const KeptSelection &) = delete;
+    KeptSelection &operator=(const KeptSelection &) = delete;
+
+private:
+    QPlainTextEdit *log;
+    std::optional<std::pair<Place, Place>> ends;
+};
+
+// Owns the log while lines are added, however the adding ends. The lines of a run show
+// together when it returns anyway: one edit block lays them out once rather than line by line,
+// and with the view's painting held, nothing scrolls until the end is shown, once, at the close.
+// The selection goes back only after the edit block: until then the new lines are not laid
+// out, and Qt would measure them to show the selection.
 class LogBatch
 {
 public:
     explicit LogBatch(QPlainTextEdit *log) : log(log), edit(log->document())
     {
         log->viewport()->setUpdatesEnabled(false);
+        kept.emplace(log);
         edit.beginEditBlock();
     }
     ~LogBatch()
     {
         edit.endEditBlock();
+        kept.reset();
         scroll_to_end(log);
         log->viewport()->setUpdatesEnabled(true);
     }
@@ -166,6 +221,19 @@ public:
 private:
     QPlainTextEdit *log;
     QTextCursor edit;
+    std::optional<KeptSelection> kept;
+};
+
+// The log box. Qt 6.4 takes the first format of what is pasted without asking whether there is
+// one, and an X11 clipboard that no program owns has none: that paste would crash.
+class LogBox : public QPlainTextEdit
+{
+protected:
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (source && !source->formats().isEmpty())
+            QPlainTextEdit::insertFromMimeData(source);
+    }
 };
 
 QIcon program_icon()
@@ -277,7 +345,7 @@ void OstrolanApp::setup_ui()
     log_heading->setFont(theme::ui_font(11, true));
     column.add(log_heading, 20, 5, 0, Qt::AlignLeft);
 
-    log_textbox = new QPlainTextEdit;
+    log_textbox = new LogBox;
     log_textbox->setFont(theme::log_font());
     log_textbox->setFixedSize(540, 200);
     log_textbox->setAccessibleName(log_name);
@@ -314,10 +382,10 @@ void OstrolanApp::log_message(const QString &msg)
     char stamp[16];
     std::snprintf(stamp, sizeof stamp, "[%02d:%02d:%02d] ", now.hour(), now.minute(), now.second());
     const QString line = QLatin1StringView(stamp) + msg + u'\n';
-    // A selection that reaches the end would take in the new line: it is kept as it was.
-    const QTextCursor selected = log_textbox->textCursor();
-    const int anchor = selected.anchor();
-    const int position = selected.position();
+    // A line outside a run is a batch of its own.
+    std::optional<LogBatch> own;
+    if (!LogBatch::open_on(log_textbox))
+        own.emplace(log_textbox);
     QTextCursor end(log_textbox->document());
     end.movePosition(QTextCursor::End);
     // A character asking for emoji presentation (U+FE0F after it) gets the emoji font,
@@ -334,15 +402,6 @@ void OstrolanApp::log_message(const QString &msg)
         done = at + 1;
     }
     end.insertText(line.mid(done), QTextCharFormat());
-    if (selected.hasSelection() && log_textbox->textCursor().position() != position) {
-        QTextCursor kept = log_textbox->textCursor();
-        kept.setPosition(anchor);
-        kept.setPosition(position, QTextCursor::KeepAnchor);
-        log_textbox->setTextCursor(kept);
-    }
-    // A run's batch shows the end once, when it is over.
-    if (!LogBatch::open_on(log_textbox))
-        scroll_to_end(log_textbox);
 }
 
 void OstrolanApp::generate_files()

@@ -22,13 +22,18 @@ def check(condition, what):
         print("FAIL:", what, file=sys.stderr)
 
 
-def pump(seconds):
-    """Lets AT-SPI deliver its events for a while."""
+def wait_for(condition, what, seconds=30):
+    """Lets AT-SPI deliver its events until condition() holds; a failure after a long while."""
     context = GLib.MainContext.default()
-    deadline = time.time() + seconds
-    while time.time() < deadline:
+    deadline = time.monotonic() + seconds
+    while True:
         while context.iteration(False):
             pass
+        if condition():
+            return True
+        if time.monotonic() > deadline:
+            check(False, f"waited {seconds} s for {what}")
+            return False
         time.sleep(0.02)
 
 
@@ -65,13 +70,9 @@ def on_focus(event):
 
 
 pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
-pump(0.5)
 open(sys.argv[1], "w").close()
 application = find_application()
-for _ in range(300):
-    if focused(application):
-        break
-    pump(0.1)
+wait_for(lambda: focused(application), "a control with the focus")
 window = application[0]
 check(window.getRole() == pyatspi.ROLE_FRAME and window.name == "Ostrolan",
       f"window: {window.getRoleName()} {window.name!r}")
@@ -112,10 +113,11 @@ log_text = log.getText(0, log.characterCount)
 check("Ostrolan が起動しました。生成先を確認してください。" in log_text, f"log reads {log_text!r}")
 
 
-def press(*keys):
+def press(key):
+    """Presses key, which moves the focus, and waits for the focus event that says where to."""
     focus_events.clear()
-    subprocess.run(["xdotool", "key", *keys], check=True)
-    pump(0.4)
+    subprocess.run(["xdotool", "key", key], check=True)
+    wait_for(lambda: focus_events and focus_events[-1] == focused(application), f"the focus event of {key}")
 
 
 def walk(key, steps):
@@ -132,11 +134,12 @@ def walk(key, steps):
     return seen
 
 
-# From the entry, Tab once round the window and Shift+Tab back, with each count chosen.
+# From the entry, Tab once round the window and Shift+Tab back, with each count chosen (each
+# arrow moves the focus to the count it chooses).
 for count, keys in (("20 個", []), ("30 個", ["Right"]), ("10 個", ["Up", "Up"])):
     subprocess.run(["xdotool", "mousemove", "--window", subprocess.check_output(
         ["xdotool", "getactivewindow"], text=True).strip(), "200", "60", "click", "1"], check=True)
-    pump(0.3)
+    wait_for(lambda: focused(application) == ENTRY, "the click on the entry")
     if keys:
         walk("Tab", 2)
         for key in keys:

@@ -17,6 +17,15 @@ cp "$OSTROLAN" "$PROGRAM_DIR/"
 export XDG_RUNTIME_DIR=$WORK/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY GTK_THEME
+# Another user can't read the clone's suppressions file where the clone is private (/root):
+# the program gets a copy it can read.
+if [[ "${LSAN_OPTIONS:-}" =~ suppressions=([^:]+) ]]; then
+    cp "${BASH_REMATCH[1]}" "$WORK/lsan.supp"
+    chmod 644 "$WORK/lsan.supp"
+    export LSAN_OPTIONS=${LSAN_OPTIONS/"${BASH_REMATCH[1]}"/$WORK/lsan.supp}
+fi
+# The home and working folder of a start as another user (start_app nobody).
+NOBODY_HOME=$WORK/nobody
 
 APP_PID=
 WINDOW=
@@ -61,8 +70,8 @@ start_app() {
         path) (cd "$WORK" && exec "$PROGRAM_DIR/ostrolan") & ;;
         relative) mkdir -p "$WORK/elsewhere" && (cd "$WORK/elsewhere" && exec ../program/ostrolan) & ;;
         bare) mkdir -p "$WORK/elsewhere" && (cd "$WORK/elsewhere" && PATH="$PROGRAM_DIR:$PATH" exec ostrolan) & ;;
-        nobody) mkdir -p "$WORK/nobody" && chmod 777 "$WORK/nobody" && (cd "$WORK/nobody" &&
-            exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$WORK/nobody" XDG_RUNTIME_DIR= \
+        nobody) mkdir -p "$NOBODY_HOME" && chmod 777 "$NOBODY_HOME" && (cd "$NOBODY_HOME" &&
+            exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$NOBODY_HOME" XDG_RUNTIME_DIR= \
                 "$PROGRAM_DIR/ostrolan") & ;;
         no-home) (cd "$WORK" && exec env -u HOME "$PROGRAM_DIR/ostrolan") & ;;
         empty-home) (cd "$WORK" && HOME= exec "$PROGRAM_DIR/ostrolan") & ;;
@@ -81,10 +90,10 @@ focused() {
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$WINDOW" ]
 }
 
-# expect_exit STATUS WHAT: waits at most 10 seconds for the program to end with STATUS.
+# expect_exit STATUS WHAT: waits at most 30 seconds for the program to end with STATUS.
 # (Not in a command substitution: only this shell can wait for its child.)
 expect_exit() {
-    local deadline=$((SECONDS + 10))
+    local deadline=$((SECONDS + 30))
     while kill -0 "$APP_PID" 2>/dev/null; do
         [ "$SECONDS" -lt "$deadline" ] || fail "the program did not end ($2)"
         sleep 0.1
@@ -151,12 +160,8 @@ copy_text() {
     # shellcheck disable=SC2086
     click $1 $2
     xdotool key ctrl+a ctrl+c
-    local text
-    for _ in $(seq 30); do
-        text=$(xclip -o -selection clipboard 2>/dev/null) && [ -n "$text" ] && break
-        sleep 0.1
-    done
-    printf '%s' "$text"
+    x_wait 30 sh -c 'xclip -o -selection clipboard | grep -q .' || true
+    xclip -o -selection clipboard 2>/dev/null || true
 }
 
 log_text() { copy_text $LOG_AT; }

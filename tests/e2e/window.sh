@@ -10,10 +10,11 @@ hints=$(xprop -id "$WINDOW" WM_NORMAL_HINTS)
 grep -q "program specified minimum size: 580 by 540" <<<"$hints" || fail "minimum size hint: $hints"
 grep -q "program specified maximum size: 580 by 540" <<<"$hints" || fail "maximum size hint: $hints"
 
-# The window manager can't make it bigger or smaller.
+# The window manager can't make it bigger or smaller. It handles requests in order: once the
+# move that follows them has happened, so have they.
 xdotool windowsize "$WINDOW" 800 700
 wmctrl -i -r "$WINDOW" -e 0,-1,-1,300,200
-sleep 0.5
+move_by_window_manager
 expect_eq "$(client_size)" "580x540" "client area after resizing"
 
 log=$(log_text)

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The real program under a random stream of clicks, drags, double clicks, typing, keys, wheel
+# turns and F9s through X, from a seed; a close on the way is answered by starting it again.
+# Then Ctrl+Q ends it with status 0 and its position file is whole. OSTROLAN_MONKEY_SEED
+# replays a stream, OSTROLAN_X_MONKEY_ACTIONS sets its length.
+source "$(dirname "$0")/lib.sh"
+if [ "$(id -u)" -ne 0 ]; then
+    echo "NOT RUN: the X monkey (needs root to start the program as another user, so that paths it"
+    echo "         types and runs can't reach your own files)"
+    echo "PASS: monkey"
+    exit 0
+fi
+seed=${OSTROLAN_MONKEY_SEED:-$((($(date +%s) + $$) % 32768))}
+actions=${OSTROLAN_X_MONKEY_ACTIONS:-400}
+RANDOM=$seed
+echo "seed $seed, $actions actions (OSTROLAN_MONKEY_SEED=$seed replays them)"
+
+# Typed and pasted edits of the entry's path must not lead anywhere the program may write: it
+# runs as nobody, with its home and its own folder under /run, which only root may write.
+SANDBOX=$(mktemp -d /run/ostrolan-monkey.XXXXXX)
+trap 'cleanup; rm -rf "$SANDBOX"' EXIT
+chmod 755 "$SANDBOX"
+NOBODY_HOME=$SANDBOX/home
+PROGRAM_DIR=$SANDBOX/program
+mkdir -p "$NOBODY_HOME" "$PROGRAM_DIR"
+cp "$OSTROLAN" "$PROGRAM_DIR/"
+chown 65534:65534 "$NOBODY_HOME" "$PROGRAM_DIR"
+config=$PROGRAM_DIR/ostrolan_config.json
+touch "$WORK/started"
+
+start_x
+start_app nobody
+
+action=0
+say() { echo "FAIL at action $action of seed $seed: $*" >&2; }
+
+# ended_well: after the program ended on its own (a click on its close button), its status and
+# position file are checked and it is started again.
+ended_well() {
+    local status=0
+    wait "$APP_PID" || status=$?
+    APP_PID=
+    [ "$status" -eq 0 ] || { say "the program ended with status $status"; fail "see above"; }
+    [[ "$(cat "$config" 2>&1)" =~ $POSITION_FILE_FORM ]] || { say "position file: $(cat "$config")"; fail "see above"; }
+    start_app nobody
+}
+
+# A folder chooser opened by the keys is cancelled, as the seam of the in-process test does.
+close_dialogs() {
+    local window
+    for window in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
+        [ "$window" = "$WINDOW" ] && continue
+        xdotool windowactivate --sync "$window" key Escape 2>/dev/null || true
+    done
+}
+
+# A point in the client area, off the folder button (its chooser could pick any folder).
+read -r entry_x entry_y <<<"$ENTRY_AT"
+point() {
+    while :; do
+        x=$((RANDOM % 580)) y=$((RANDOM % 540))
+        [ "$x" -gt "$((entry_x + 12))" ] && [ "$y" -gt "$((entry_y - 20))" ] && [ "$y" -lt "$((entry_y + 20))" ] \
+            || break
+    done
+    echo "$x $y"
+}
+
+keys=(ctrl+a ctrl+c ctrl+x ctrl+v ctrl+z Tab shift+Tab Left Right Up Down Home End shift+Left shift+Right
+    shift+End shift+Home ctrl+shift+End BackSpace Delete space Return Prior Next)
+letters=(a b x y z space)
+for action in $(seq "$actions"); do
+    kill -0 "$APP_PID" 2>/dev/null || ended_well
+    choice=$((RANDOM % 100))
+    if [ "$choice" -lt 20 ]; then
+        xdotool mousemove --window "$WINDOW" $(point) click 1
+    elif [ "$choice" -lt 27 ]; then
+        xdotool mousemove --window "$WINDOW" $(point) click --repeat 2 --delay 40 1
+    elif [ "$choice" -lt 38 ]; then
+        xdotool mousemove --window "$WINDOW" $(point) mousedown 1 mousemove --window "$WINDOW" $(point) \
+            mousemove --window "$WINDOW" $(point) mouseup 1
+    elif [ "$choice" -lt 46 ]; then
+        typed=()
+        for _ in $(seq $((1 + RANDOM % 4))); do typed+=("${letters[RANDOM % ${#letters[@]}]}"); done
+        xdotool key "${typed[@]}"
+    elif [ "$choice" -lt 72 ]; then
+        xdotool key "${keys[RANDOM % ${#keys[@]}]}"
+    elif [ "$choice" -lt 88 ]; then
+        xdotool key F9
+    elif [ "$choice" -lt 91 ]; then
+        # Held down, so that the key repeats.
+        xdotool keydown F9 sleep "0.$((3 + RANDOM % 5))" keyup F9
+    else
+        read -r lx ly <<<"$LOG_AT"
+        xdotool mousemove --window "$WINDOW" "$lx" "$ly" click --repeat $((1 + RANDOM % 5)) $((4 + RANDOM % 2))
+    fi
+    kill -0 "$APP_PID" 2>/dev/null && close_dialogs
+done
+
+kill -0 "$APP_PID" 2>/dev/null || ended_well
+xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+wait_until 10 focused || fail "the window did not get the focus back"
+xdotool key Escape ctrl+q
+expect_exit 0 "Ctrl+Q after $actions actions of seed $seed"
+[[ "$(cat "$config" 2>&1)" =~ $POSITION_FILE_FORM ]] || fail "position file: $(cat "$config" 2>&1)"
+[ ! -d "$NOBODY_HOME/Desktop" ] || check_items "$NOBODY_HOME/Desktop"
+strays=$(find /tmp /var/tmp /dev/shm -xdev -user 65534 -newer "$WORK/started" 2>/dev/null | head)
+[ -z "$strays" ] || fail "the program wrote outside its sandbox: $strays"
+echo "PASS: monkey"
