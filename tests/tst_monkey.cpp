@@ -118,7 +118,7 @@ private Q_SLOTS:
 private:
     void open_window();
     void act();
-    void check_after(bool could_run);
+    void check_after();
     void check_runs(QString added, const Snapshot &before);
     void keep_runs_in_the_sandbox();
     void empty_sandbox();
@@ -155,7 +155,7 @@ void TestMonkey::person_at_the_window_data()
         QTest::addRow("seed %d", one) << quint32(one);
         return;
     }
-    for (int s = 1; s <= setting("OSTROLAN_MONKEY_SEEDS", 4); ++s)
+    for (int s = 1; s <= setting("OSTROLAN_MONKEY_SEEDS", 3); ++s)
         QTest::addRow("seed %d", s) << quint32(s);
 }
 
@@ -178,7 +178,7 @@ void TestMonkey::person_at_the_window()
     empty_sandbox();
     open_window();
 
-    const int actions = setting("OSTROLAN_MONKEY_ACTIONS", 1500);
+    const int actions = setting("OSTROLAN_MONKEY_ACTIONS", 2000);
     runs = closes = 0;
     QElapsedTimer took;
     took.start();
@@ -338,7 +338,7 @@ void TestMonkey::act()
     } else if (kind < 91) {
         doing("browse");
         QTest::mouseClick(controls.browse(), Qt::LeftButton);
-    } else if (kind < 97) {
+    } else if (kind < 99) {
         const int notches = int(rng.bounded(13)) - 6;
         doing("wheel", notches);
         QWidget *view = controls.log()->viewport();
@@ -362,7 +362,7 @@ void TestMonkey::act()
         QVERIFY2(log_after.startsWith(log_before), "the log changed above a run's lines");
         check_runs(log_after.mid(log_before.size()), *before);
     }
-    check_after(could_run);
+    check_after();
 }
 
 void TestMonkey::check_runs(QString added, const Snapshot &before)
@@ -422,9 +422,8 @@ void TestMonkey::check_runs(QString added, const Snapshot &before)
     }
 }
 
-void TestMonkey::check_after(bool could_run)
+void TestMonkey::check_after()
 {
-    Q_UNUSED(could_run);
     QVERIFY(app);
     if (!app->isVisible()) {
         // Closed: the position it left is whole, and the program is started again.
