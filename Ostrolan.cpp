@@ -12,15 +12,20 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QString platform_problem;
+QtMessageHandler qt_handler = nullptr;
 
 // Nothing goes to a console in normal use; the log in the window is the only report. But a
 // start that can't show the window says why, in one line, and fails: Qt would abort silently.
+// Asked for the Qt way (QT_LOGGING_RULES), Qt's own messages go where Qt puts them.
 void message_handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtWarningMsg && QByteArrayView(context.category).startsWith("qt.qpa"))
         platform_problem = message;
-    if (type != QtFatalMsg)
+    if (type != QtFatalMsg) {
+        if (!qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+            qt_handler(type, context, message);
         return;
+    }
     QString why = platform_problem.isEmpty() ? message.section(u'\n', 0, 0) : platform_problem;
 #ifdef Q_OS_UNIX
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -36,7 +41,7 @@ void message_handler(QtMsgType type, const QMessageLogContext &context, const QS
 
 int main(int argc, char *argv[])
 {
-    qInstallMessageHandler(message_handler);
+    qt_handler = qInstallMessageHandler(message_handler);
 #ifdef Q_OS_WIN
     // Qt 6.4's default GDI font engine draws emoji without their colours; DirectWrite draws them.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

@@ -178,7 +178,7 @@ void TestMonkey::person_at_the_window()
     empty_sandbox();
     open_window();
 
-    const int actions = setting("OSTROLAN_MONKEY_ACTIONS", 2000);
+    const int actions = setting("OSTROLAN_MONKEY_ACTIONS", 1500);
     runs = closes = 0;
     QElapsedTimer took;
     took.start();

@@ -27,8 +27,9 @@ class TestThemePortal : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void without_a_portal_the_desktop_files_decide();
+    // First, as in the program: nothing before it has used QtDBus.
     void follows_the_portal();
+    void without_a_portal_the_desktop_files_decide();
 
 private:
     bool prefer_dark_in_gtk_settings(bool prefer);

@@ -23,6 +23,7 @@
 #include <QShortcut>
 #include <QTime>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cstdio>
 #include <limits>
@@ -123,6 +124,44 @@ QString existing_folder_at_or_above(const QString &typed)
     }
     return QDir::toNativeSeparators(folder);
 }
+
+// Wayland lets the compositor maximize any window, and a maximized window must take the size it
+// is given: with a fixed size Qt 6.4 commits the old one, and Weston ends the program for it. So
+// there the window has only a minimum size; a maximize is handed back to the compositor at once,
+// and a size the window was dragged to is put back.
+class SizeHeldOnWayland : public QObject
+{
+public:
+    SizeHeldOnWayland(QWidget *window, QSize size) : QObject(window), size(size)
+    {
+        window->setMinimumSize(size);
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Resize) {
+            // Once Qt has finished with the state or size the compositor gave.
+            QMetaObject::invokeMethod(
+                this,
+                [this, window] {
+                    // The widget's state is the one the compositor applied. Only the compositor
+                    // may end it: a size of our own before it does would break the protocol.
+                    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+                        window->windowHandle()->setWindowStates(Qt::WindowNoState);
+                    else if (window->size() != size)
+                        window->resize(size);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    const QSize size;
+};
 
 // Screen readers are told that the program's top-level widget is a window.
 QAccessibleInterface *window_role(const QString &class_name, QObject *object)
@@ -282,7 +321,10 @@ OstrolanApp::OstrolanApp(const QString &config_path, const QString &desktop_path
     setWindowTitle(title);
     setWindowIcon(program_icon());
     restore_window_position();
-    setFixedSize(window_width, window_height);
+    if (platform_places_windows())
+        setFixedSize(window_width, window_height);
+    else
+        new SizeHeldOnWayland(this, QSize(window_width, window_height));
     setup_ui();
     setup_keybinds();
 }

@@ -50,6 +50,9 @@ Portal::Portal(std::function<void(Scheme)> told, QObject *parent) : QObject(pare
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
+    // Qt 6.4 matches a slot's D-Bus types by name, and a type has a name only once registered
+    // (QtDBus's own types are not): unregistered, the signal would never be connected.
+    qRegisterMetaType<QDBusVariant>();
     // QDBusConnection takes a receiver only by its slot's signature.
     bus.connect(service, path, interface, u"SettingChanged"_s, this,
                 SLOT(setting_changed(QString, QString, QDBusVariant)));

@@ -69,9 +69,10 @@ point() {
 keys=(ctrl+a ctrl+c ctrl+x ctrl+v ctrl+z Tab shift+Tab Left Right Up Down Home End shift+Left shift+Right
     shift+End shift+Home ctrl+shift+End BackSpace Delete space Return Prior Next)
 letters=(a b x y z space)
-for action in $(seq "$actions"); do
-    kill -0 "$APP_PID" 2>/dev/null || ended_well
-    choice=$((RANDOM % 100))
+# act: one action. Its X request may fail when the window has just gone (a click on the close
+# button ends the program); whether the program ended well is checked after it.
+act() {
+    local choice=$((RANDOM % 100))
     if [ "$choice" -lt 20 ]; then
         xdotool mousemove --window "$WINDOW" $(point) click 1
     elif [ "$choice" -lt 27 ]; then
@@ -80,7 +81,7 @@ for action in $(seq "$actions"); do
         xdotool mousemove --window "$WINDOW" $(point) mousedown 1 mousemove --window "$WINDOW" $(point) \
             mousemove --window "$WINDOW" $(point) mouseup 1
     elif [ "$choice" -lt 46 ]; then
-        typed=()
+        local typed=()
         for _ in $(seq $((1 + RANDOM % 4))); do typed+=("${letters[RANDOM % ${#letters[@]}]}"); done
         xdotool key "${typed[@]}"
     elif [ "$choice" -lt 72 ]; then
@@ -94,7 +95,15 @@ for action in $(seq "$actions"); do
         read -r lx ly <<<"$LOG_AT"
         xdotool mousemove --window "$WINDOW" "$lx" "$ly" click --repeat $((1 + RANDOM % 5)) $((4 + RANDOM % 2))
     fi
-    kill -0 "$APP_PID" 2>/dev/null && close_dialogs
+}
+
+for action in $(seq "$actions"); do
+    act 2>>"$WORK/xdotool.log" || true
+    if kill -0 "$APP_PID" 2>/dev/null; then
+        close_dialogs
+    else
+        ended_well
+    fi
 done
 
 kill -0 "$APP_PID" 2>/dev/null || ended_well
