@@ -7,7 +7,8 @@ BUILD_DIR=${BUILD_DIR:-$ROOT/build}
 RUNTIME_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-noto-cjk
     fonts-noto-color-emoji)
 TEST_PACKAGES=(util-linux xvfb xauth openbox xdotool wmctrl xclip x11-utils imagemagick pngcheck
-    libjpeg-turbo-progs dbus-daemon dbus-bin at-spi2-core python3-pyatspi desktop-file-utils appstream)
+    libjpeg-turbo-progs dbus-daemon dbus-bin at-spi2-core python3-pyatspi desktop-file-utils appstream weston
+    qt6-wayland inotify-tools)
 
 # install_packages NAME...: installs the ones that are missing, on Debian and Ubuntu.
 install_packages() {

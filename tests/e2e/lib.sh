@@ -57,12 +57,47 @@ start_x() {
     start_openbox "$WORK" || fail "see above"
 }
 
+# start_weston: Weston as a client of the test's X server, so that xdotool drives it through X;
+# sets WESTON (its X window). Only start_app wayland is told of it: Qt takes Wayland wherever
+# WAYLAND_DISPLAY is set.
+start_weston() {
+    # No on-screen keyboard: it would stand over the window whenever a text box has the focus.
+    printf '[core]\nidle-time=0\n[input-method]\npath=\n' >"$WORK/weston.ini"
+    weston --config="$WORK/weston.ini" --backend=x11-backend.so --width=1000 --height=750 \
+        --socket=ostrolan-test >"$WORK/weston.log" 2>&1 &
+    X_PIDS+=($!)
+    wait_until 30 'test -S "$XDG_RUNTIME_DIR/ostrolan-test"' || fail "Weston did not start: $(tail -5 "$WORK/weston.log")"
+    # xdotool's search does not find it; xwininfo does.
+    wait_until 30 'WESTON=$(xwininfo -root -tree | awk "/\"Weston Compositor/ {print \$1; exit}"); test -n "$WESTON"' \
+        || fail "no Weston window"
+    WESTON=$((WESTON))
+}
+
+# locate_on_wayland: finds the window in its frame on Weston's screen (find_controls.py --frame):
+# sets the controls' points in Weston's window, CLIENT_AT, CLIENT_SIZE, MAXIMIZE_AT, CLOSE_BUTTON_AT.
+locate_on_wayland() {
+    wait_until 30 'import -window "$WESTON" -depth 8 ppm:- | python3 "$E2E_DIR/find_controls.py" --frame \
+        >"$WORK/controls" 2>"$WORK/controls.log"' || fail "the window is not on Weston's screen: $(cat "$WORK/controls.log")"
+    source "$WORK/controls"
+}
+
+# wl_click X Y: a click at a point of Weston's window. Weston on X takes the pointer's place
+# when it enters its window and moves it by the motions after that: the pointer leaves the
+# window, then enters it at the point.
+wl_click() {
+    local wx wy
+    read -r wx wy <<<"$(xwininfo -id "$WESTON" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')"
+    xdotool mousemove 0 0
+    xdotool mousemove $((wx + $1)) $((wy + $2))
+    xdotool click 1
+}
+
 find_window() {
     WINDOW=$(xdotool search --onlyvisible --name '^Ostrolan$' 2>/dev/null | head -1)
     [ -n "$WINDOW" ]
 }
 
-# start_app [path|relative|bare|nobody|no-home|empty-home|wine]: starts the program as a person would,
+# start_app [path|relative|bare|nobody|no-home|empty-home|wine|wayland]: starts the program as a person would,
 # and waits for its window.
 start_app() {
     local how=${1:-path}
@@ -76,6 +111,11 @@ start_app() {
         no-home) (cd "$WORK" && exec env -u HOME "$PROGRAM_DIR/ostrolan") & ;;
         empty-home) (cd "$WORK" && HOME= exec "$PROGRAM_DIR/ostrolan") & ;;
         wine) (cd "$WORK" && exec wine "$PROGRAM_DIR/ostrolan.exe") >>"$WORK/wine.log" 2>&1 & ;;
+        wayland) (cd "$WORK" && exec env -u DISPLAY WAYLAND_DISPLAY=ostrolan-test XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client \
+            "$PROGRAM_DIR/ostrolan") 2>"$WORK/wayland.log" &
+            APP_PID=$!
+            locate_on_wayland
+            return ;;
     esac
     APP_PID=$!
     wait_until 60 find_window || fail "no window titled Ostrolan appeared"

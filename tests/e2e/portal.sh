@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The real program follows the desktop's light or dark appearance as the XDG desktop portal
+# announces it, on X11 and on Wayland: a stand-in portal on a bus of this test's own starts dark,
+# turns light, dark again, then has no preference, and the desktop's files (light) decide.
+if [ -z "${OSTROLAN_PRIVATE_BUS:-}" ]; then
+    OSTROLAN_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+source "$(dirname "$0")/lib.sh"
+PORTAL_STUB=${PORTAL_STUB:?path to the built portal_stub}
+DARK="#1f2329"
+LIGHT="#f2f4f7"
+mkdir -p "$HOME/.config/gtk-3.0"
+printf '[Settings]\ngtk-application-prefer-dark-theme=0\n' >"$HOME/.config/gtk-3.0/settings.ini"
+
+# window_colour: the window's own colour, just inside its client area.
+window_colour() {
+    if [ "$platform" = x11 ]; then
+        pixel 4 4
+    else
+        read -r cx cy <<<"$CLIENT_AT"
+        import -window "$WESTON" -crop "1x1+$((cx + 4))+$((cy + 4))" +repage -depth 8 txt:- 2>/dev/null \
+            | grep -o '#[0-9A-Fa-f]\{6\}' | head -1 | tr 'A-F' 'a-f'
+    fi
+}
+
+start_x
+start_weston
+for platform in x11 wayland; do
+    coproc PORTAL { exec "$PORTAL_STUB" 1 0; }
+    X_PIDS+=("$PORTAL_PID")
+    read -r ready <&"${PORTAL[0]}"
+    expect_eq "$ready" ready "the stand-in portal"
+    if [ "$platform" = x11 ]; then start_app path; else start_app wayland; fi
+    for step in "start dark" "2 light" "1 dark" "0 light"; do
+        scheme=${step% *} want=${step#* }
+        [ "$scheme" = start ] || echo "$scheme" >&"${PORTAL[1]}"
+        colour=$([ "$want" = dark ] && echo "$DARK" || echo "$LIGHT")
+        wait_until 30 'test "$(window_colour)" = "$colour"' \
+            || fail "$platform, portal $step: the window shows $(window_colour)"
+        echo "ok: $platform, portal $step"
+    done
+    # Qt's frame on Wayland keeps the colours it started with: found again now that the window
+    # is light as the frame is.
+    if [ "$platform" = x11 ]; then xdotool key ctrl+q; else locate_on_wayland && wl_click $CLOSE_BUTTON_AT; fi
+    expect_exit 0 "closing on $platform"
+    exec {PORTAL[1]}>&-
+    wait "$PORTAL_PID" 2>/dev/null || true
+done
+echo "PASS: portal"

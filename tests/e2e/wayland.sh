@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The real program on Wayland, under Weston. Weston runs as a client of the test's X server, so
+# that xdotool drives it through X; the program has no DISPLAY and talks Wayland alone. Its log
+# is read through AT-SPI, on a bus of this test's own.
+if [ -z "${OSTROLAN_PRIVATE_BUS:-}" ]; then
+    OSTROLAN_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+source "$(dirname "$0")/lib.sh"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+config=$PROGRAM_DIR/ostrolan_config.json
+wayland_log() { tr -d '\r' <"$WORK/wayland.log"; }
+requests() { wayland_log | grep -c " -> xdg_toplevel@[0-9]*\.$1(" || true; }
+
+# A position file that must be neither read nor written: Wayland gives programs no say over
+# their place.
+printf '{"x": 5, "y": 6}' >"$config"
+inotifywait -m -e open,access,modify,attrib,moved_to,create,delete --format '%e %f' "$PROGRAM_DIR" \
+    >"$WORK/touched" 2>"$WORK/inotify.log" &
+wait_until 30 'grep -q "Watches established" "$WORK/inotify.log"' || fail "inotifywait did not start"
+X_PIDS+=($!)
+
+start_x
+start_weston
+start_app wayland
+wayland_log | grep -q 'xdg_toplevel@[0-9]*\.set_title("Ostrolan")' || fail "no title Ostrolan: $(wayland_log | grep set_title)"
+expect_eq "$CLIENT_SIZE" "580x540" "client area"
+
+# F9 makes the items and logs them.
+wl_click $LOG_AT
+xdotool key F9
+items() { find "$HOME/Desktop" -mindepth 1 -maxdepth 1 | wc -l; }
+wait_until 30 'test "$(items)" -eq 20' || fail "expected 20 items, found $(items)"
+check_items "$HOME/Desktop"
+log=$(/usr/bin/python3 "$E2E_DIR/log_text.py") || fail "the log could not be read"
+expect_eq "$(grep -c '^\[[0-9:]*\] 作成: ' <<<"$log")" 20 "item lines"
+grep -q '✨ 生成完了: 合計 20 個のファイル/フォルダを作成しました。$' <<<"$log" || fail "no end line in: $log"
+
+# Maximize, from the frame's button and from Weston's own Super+Shift+M: the compositor's
+# maximized state is handed back at once, and the window is as it was.
+for way in button binding; do
+    before=$(requests unset_maximized)
+    if [ "$way" = button ]; then wl_click $MAXIMIZE_AT; else xdotool key super+shift+m; fi
+    wait_until 30 'test "$(requests unset_maximized)" -gt "$before"' || fail "the maximize ($way) was not handed back"
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after the maximize ($way)"
+    wait_until 30 'locate_on_wayland && test "$CLIENT_SIZE" = 580x540' || fail "client area after maximize ($way): $CLIENT_SIZE"
+    echo "ok: maximize by the $way"
+done
+
+xdotool key ctrl+q
+expect_exit 0 "Ctrl+Q"
+# Weston fades a closed window out: the next one is looked for once it has gone.
+wait_until 30 '! import -window "$WESTON" -depth 8 ppm:- | python3 "$E2E_DIR/find_controls.py" --frame >/dev/null 2>&1' \
+    || fail "the closed window stays on Weston's screen"
+start_app wayland
+wl_click $CLOSE_BUTTON_AT
+expect_exit 0 "the frame's close button"
+
+! grep -q 'ostrolan_config' "$WORK/touched" || fail "the position file was touched: $(grep ostrolan_config "$WORK/touched")"
+expect_eq "$(cat "$config")" '{"x": 5, "y": 6}' "position file"
+echo "PASS: wayland"
