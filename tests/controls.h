@@ -1,38 +1,31 @@
+// SPDX-License-Identifier: MIT
 #pragma once
-// The window's controls, found as a person or a screen reader finds them: by their names.
 
 #include <QAbstractButton>
-#include <QAccessible>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
-template <typename T>
-T *named(const QWidget &window, const QString &name)
-{
-    for (T *widget : window.findChildren<T *>()) {
-        const QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
-        if (face && face->text(QAccessible::Name) == name)
-            return widget;
-    }
-    qWarning("no control named %s", qPrintable(name));
-    return nullptr;
-}
-
+// The window's controls, found by their object names.
 struct Controls
 {
     const QWidget &window;
 
-    QLineEdit *entry() const { return named<QLineEdit>(window, QStringLiteral("生成先フォルダー")); }
-    QPushButton *browse() const { return named<QPushButton>(window, QStringLiteral("参照...")); }
-    QRadioButton *count(int c) const { return named<QRadioButton>(window, QStringLiteral("%1 個").arg(c)); }
-    QPushButton *generate() const
+    template <typename T>
+    T *named(const char *name) const
     {
-        return named<QPushButton>(window, QStringLiteral("🎲 散らかし生成を実行 (F9)"));
+        T *widget = window.findChild<T *>(QLatin1StringView(name));
+        if (!widget)
+            qWarning("no control named %s", name);
+        return widget;
     }
-    QPlainTextEdit *log() const { return named<QPlainTextEdit>(window, QStringLiteral("実行ログ")); }
-    QPushButton *close() const { return named<QPushButton>(window, QStringLiteral("❌ 閉じる (Ctrl+Q)")); }
+    QLineEdit *entry() const { return named<QLineEdit>("path_var"); }
+    QPushButton *browse() const { return named<QPushButton>("btn_browse"); }
+    QRadioButton *count(int c) const { return named<QRadioButton>(c == 10 ? "count_10" : c == 20 ? "count_20" : "count_30"); }
+    QPushButton *generate() const { return named<QPushButton>("btn_generate"); }
+    QPlainTextEdit *log() const { return named<QPlainTextEdit>("log_textbox"); }
+    QPushButton *close() const { return named<QPushButton>("btn_close"); }
 
     // The count that is chosen, 0 if none is.
     int chosen() const

@@ -48,9 +48,13 @@ const auto generate_text = u"🎲 散らかし生成を実行 (F9)"_s;
 const auto log_heading_text = u"実行ログ:"_s;
 const auto close_text = u"❌ 閉じる (Ctrl+Q)"_s;
 const auto started_line = u"Ostrolan が起動しました。生成先を確認してください。"_s;
+// What a screen reader says: the names without the emoji, the shortcuts in the descriptions.
+const auto heading_name = u"Ostrolan"_s;
 const auto folder_entry_name = u"生成先フォルダー"_s;
 const auto count_group_name = u"合計生成数"_s;
+const auto generate_name = u"散らかし生成を実行"_s;
 const auto log_name = u"実行ログ"_s;
+const auto close_name = u"閉じる"_s;
 const auto generate_description = u"ショートカット: F9"_s;
 const auto close_description = u"ショートカット: Ctrl+Q"_s;
 
@@ -335,6 +339,7 @@ void OstrolanApp::setup_ui()
 
     auto *heading = new QLabel(heading_text);
     heading->setFont(theme::ui_font(18, true));
+    heading->setAccessibleName(heading_name);
     column.add(heading, 0, 15, 5, Qt::AlignHCenter);
 
     auto *folder_row = new QFrame;
@@ -345,8 +350,10 @@ void OstrolanApp::setup_ui()
     path_var->setFont(theme::ui_font(11));
     path_var->setFixedWidth(430);
     path_var->setAccessibleName(folder_entry_name);
+    path_var->setObjectName(u"path_var"_s);
     auto *browse = make_button(browse_text, theme::ui_font(11));
     browse->setFixedWidth(80);
+    browse->setObjectName(u"btn_browse"_s);
     connect(browse, &QPushButton::clicked, this, &OstrolanApp::browse_folder);
     folder_layout->addWidget(path_var);
     folder_layout->addWidget(browse);
@@ -354,23 +361,32 @@ void OstrolanApp::setup_ui()
     column.add(folder_row, 20, 0, 5);
 
     auto *count_row = new QFrame;
-    count_row->setAccessibleName(count_group_name);
     auto *count_layout = new QHBoxLayout(count_row);
     count_layout->setContentsMargins(0, 0, 0, 0);
-    count_layout->setSpacing(20);
-    count_label = new QLabel(count_text);
+    count_layout->setSpacing(0);
+    auto *count_label = new QLabel(count_text);
     count_label->setFont(theme::ui_font(12, true));
     count_layout->addWidget(count_label);
-    count_layout->addSpacing(15 + 10 - 20);
+    count_layout->addSpacing(15 + 10);
+    // The three choices in a group of their own, which the label beside it names.
+    auto *choices = new QFrame;
+    choices->setAccessibleName(count_group_name);
+    choices->setObjectName(u"count_var"_s);
+    count_label->setBuddy(choices);
+    auto *choices_layout = new QHBoxLayout(choices);
+    choices_layout->setContentsMargins(0, 0, 0, 0);
+    choices_layout->setSpacing(20);
     count_var = new QButtonGroup(this);
     for (int count : counts) {
         auto *choice = new QRadioButton(count_choice_text.arg(count));
         choice->setFont(theme::ui_font(12));
         choice->setChecked(count == initial_count);
+        choice->setObjectName(u"count_%1"_s.arg(count));
         count_var->addButton(choice, count);
         choice->installEventFilter(this);
-        count_layout->addWidget(choice);
+        choices_layout->addWidget(choice);
     }
+    count_layout->addWidget(choices);
     count_layout->addStretch();
     follow_chosen_count();
     connect(count_var, &QButtonGroup::buttonToggled, this, &OstrolanApp::follow_chosen_count);
@@ -379,7 +395,9 @@ void OstrolanApp::setup_ui()
     btn_generate = make_button(generate_text, theme::ui_font(14, true));
     btn_generate->setFixedHeight(42);
     btn_generate->setStyleSheet(generate_style);
+    btn_generate->setAccessibleName(generate_name);
     btn_generate->setAccessibleDescription(generate_description);
+    btn_generate->setObjectName(u"btn_generate"_s);
     connect(btn_generate, &QPushButton::clicked, this, &OstrolanApp::generate_files);
     column.add(btn_generate, 20, 10, 10);
 
@@ -391,6 +409,8 @@ void OstrolanApp::setup_ui()
     log_textbox->setFont(theme::log_font());
     log_textbox->setFixedSize(540, 200);
     log_textbox->setAccessibleName(log_name);
+    log_textbox->setObjectName(u"log_textbox"_s);
+    log_heading->setBuddy(log_textbox);
     // Tab moves on rather than trapping the keyboard in the log.
     log_textbox->setTabChangesFocus(true);
     // A log has nothing to undo, and an undo record per line would grow without end.
@@ -402,7 +422,9 @@ void OstrolanApp::setup_ui()
     btn_close = make_button(close_text, theme::ui_font(14, true));
     btn_close->setFixedSize(200, 38);
     btn_close->setStyleSheet(close_style);
+    btn_close->setAccessibleName(close_name);
     btn_close->setAccessibleDescription(close_description);
+    btn_close->setObjectName(u"btn_close"_s);
     connect(btn_close, &QPushButton::clicked, this, &OstrolanApp::exit_app);
     column.add(btn_close, 0, 0, 15, Qt::AlignHCenter);
 
@@ -448,9 +470,18 @@ void OstrolanApp::log_message(const QString &msg)
 
 void OstrolanApp::generate_files()
 {
-    const LogBatch batch(log_textbox);
-    scatter::generate_files(path_var->text(), count_var->checkedId(), rng,
-                            [this](const QString &line) { log_message(line); });
+    // The run's last line, its end or its error, comes in on its own after the others: a
+    // screen reader is told of it as one insertion at the end, and says how the run ended.
+    QString last;
+    {
+        const LogBatch batch(log_textbox);
+        scatter::generate_files(path_var->text(), count_var->checkedId(), rng, [&](const QString &line) {
+            if (!last.isNull())
+                log_message(last);
+            last = line;
+        });
+    }
+    log_message(last);
 }
 
 void OstrolanApp::browse_folder()
@@ -479,7 +510,6 @@ void OstrolanApp::follow_chosen_count()
 {
     for (QAbstractButton *choice : count_var->buttons())
         choice->setFocusPolicy(choice->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
-    count_label->setBuddy(count_var->checkedButton());
 }
 
 // Up and Down choose as Left and Right do: Qt moves between radios by where they stand, and

@@ -6,7 +6,6 @@
 #include <functional>
 
 class QButtonGroup;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -58,6 +57,5 @@ private:
     QPushButton *btn_generate = nullptr;
     QPlainTextEdit *log_textbox = nullptr;
     QPushButton *btn_close = nullptr;
-    QLabel *count_label = nullptr;
     QRandomGenerator rng = QRandomGenerator::securelySeeded();
 };

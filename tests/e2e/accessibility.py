@@ -1,5 +1,7 @@
+# SPDX-License-Identifier: MIT
 """Reads the running Ostrolan through AT-SPI and drives it with real keys: names, roles and
-descriptions of every control, the log's text, and the focus events of Tab and Shift+Tab.
+descriptions of every control, what labels what, the log's text, the focus events of Tab and
+Shift+Tab, and what a screen reader is told when a run ends.
 usage: accessibility.py READY_FILE [-v]: touches READY_FILE once it listens; -v prints each
 key's focus events."""
 import subprocess
@@ -9,8 +11,8 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-GENERATE = "🎲 散らかし生成を実行 (F9)"
-CLOSE = "❌ 閉じる (Ctrl+Q)"
+GENERATE = "散らかし生成を実行"
+CLOSE = "閉じる"
 ENTRY = "生成先フォルダー"
 LOG = "実行ログ"
 failures = []
@@ -69,7 +71,16 @@ def on_focus(event):
         focus_events.append(event.source.name)
 
 
+inserted = []
+
+
+def on_insert(event):
+    if event.source.name == LOG:
+        inserted.append(event.any_data)
+
+
 pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+pyatspi.Registry.registerEventListener(on_insert, "object:text-changed:insert")
 open(sys.argv[1], "w").close()
 application = find_application()
 wait_for(lambda: focused(application), "a control with the focus")
@@ -79,7 +90,7 @@ check(window.getRole() == pyatspi.ROLE_FRAME and window.name == "Ostrolan",
 
 by_name = {node.name: node for node in controls(window) if node.name}
 expected = {
-    "🧹 Ostrolan": (pyatspi.ROLE_LABEL, ""),
+    "Ostrolan": (pyatspi.ROLE_LABEL, ""),
     ENTRY: (pyatspi.ROLE_TEXT, ""),
     "参照...": (pyatspi.ROLE_PUSH_BUTTON, ""),
     "合計生成数:": (pyatspi.ROLE_LABEL, ""),
@@ -106,7 +117,13 @@ def labelled_by(node):
             for i in range(relation.getNTargets())]
 
 
-check(labelled_by(by_name["20 個"]) == ["合計生成数:"], f"20 個 labelled by {labelled_by(by_name['20 個'])}")
+group = by_name["合計生成数"]
+check(labelled_by(group) == ["合計生成数:"], f"the count group labelled by {labelled_by(group)}")
+check(sorted(child.name for child in group if child.getRole() == pyatspi.ROLE_RADIO_BUTTON) == ["10 個", "20 個", "30 個"],
+      f"the count group holds {[child.name for child in group]}")
+check(labelled_by(by_name[LOG]) == ["実行ログ:"], f"the log labelled by {labelled_by(by_name[LOG])}")
+check(not any(ord(c) > 0x2000 and not 0x3000 <= ord(c) <= 0x9fff and not 0xff00 <= ord(c) <= 0xffef
+              for name in by_name for c in name), f"a name with an emoji: {list(by_name)}")
 
 log = by_name[LOG].queryText()
 log_text = log.getText(0, log.characterCount)
@@ -152,5 +169,13 @@ for count, keys in (("20 個", []), ("30 個", ["Right"]), ("10 個", ["Up", "Up
     backward = walk("Shift+Tab", len(order))
     check(backward == order[-2::-1] + [ENTRY], f"Shift+Tab with {count}: {backward}")
     check(by_name[count].getState().contains(pyatspi.STATE_CHECKED), f"{count} is not checked")
+
+# A run (of 10, chosen last above): the last insertion into the log is its end line, on its own.
+inserted.clear()
+subprocess.run(["xdotool", "key", "F9"], check=True)
+END = "✨ 生成完了: 合計 10 個のファイル/フォルダを作成しました。"
+wait_for(lambda: inserted and END in inserted[-1], "the run's end line inserted into the log")
+last = inserted[-1].rstrip("\n\u2029") if inserted else ""
+check(last.endswith("] " + END) and "\n" not in last and "\u2029" not in last, f"the last insertion: {inserted[-1:]!r}")
 
 sys.exit(1 if failures else 0)
