@@ -1,5 +1,6 @@
 #include "position.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +24,9 @@ using namespace Qt::StringLiterals;
 
 namespace position {
 namespace {
+
+// What marks a temporary file of ours beside the position file.
+const auto temporary_suffix = u".ostrolan-tmp"_s;
 
 // Far more than the file as written ever holds; a bigger one is not ours.
 constexpr qint64 largest_file = 64 * 1024;
@@ -116,9 +120,17 @@ QByteArray format(QPoint top_left)
 bool write(const QString &path, QPoint top_left)
 {
     const QByteArray text = format(top_left);
+    // A write killed before its rename leaves its temporary file: one that old is nobody's now.
+    const QFileInfo target(path);
+    const QDateTime stale = QDateTime::currentDateTimeUtc().addSecs(-60);
+    for (const QFileInfo &left : target.dir().entryInfoList({ target.fileName() + u".??????"_s + temporary_suffix },
+                                                             QDir::Files | QDir::Hidden | QDir::System)) {
+        if (left.lastModified().toUTC() < stale)
+            QFile::remove(left.filePath());
+    }
     QString written;
     {
-        QTemporaryFile temporary(path + u".XXXXXX"_s);
+        QTemporaryFile temporary(path + u".XXXXXX"_s + temporary_suffix);
         if (!temporary.open())
             return false;
         // The file is shared by everyone who starts the program from this folder.

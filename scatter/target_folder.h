@@ -13,9 +13,15 @@ namespace scatter {
 // What went wrong, in words a user can act on: the path and the system's reason.
 using Failure = std::optional<QString>;
 
-// The folder a run fills. Every item is made directly inside it, by name, and never
-// through a link: a name taken by a link (symbolic, or a file with more than one hard link)
-// or by anything but a regular file fails. A file that a failing step made is removed again.
+namespace testing {
+// How a written file takes its name (renameat); a test makes it fail.
+extern int (*replace_item)(int from_folder, const char *from, int to_folder, const char *to);
+} // namespace testing
+
+// The folder a run fills. Every item is made directly inside it, by name. A file item is
+// never written or touched through a link: a name taken by a link (symbolic, or a file with
+// more than one hard link) or by anything but a regular file fails. A folder item reuses a
+// folder, or a link to one, at its name. A file that a failing step made is removed again.
 class TargetFolder
 {
 public:
@@ -29,7 +35,7 @@ public:
 
     // Creates an empty file, or sets an existing file's modification time to now.
     Failure touch(const QString &name);
-    // Creates the file or replaces its content with bytes.
+    // Writes bytes to a new file that then replaces what is at the name.
     Failure write_whole(const QString &name, QByteArrayView bytes);
     // Creates a folder; an existing folder of that name is fine.
     Failure make_folder(const QString &name);

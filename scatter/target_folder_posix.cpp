@@ -123,41 +123,79 @@ Failure TargetFolder::touch(const QString &name)
     }
     if (errno != EEXIST)
         return failure(name, errno);
-    // An existing file is touched by name as touch(1) does, so that neither a read nor a write
-    // right is needed, and never through a link.
+    // An existing file is touched as touch(1) does, needing neither a read nor a write right,
+    // through a descriptor of the very file that was checked: a name swapped meanwhile for a
+    // link can't have its target touched.
+    Descriptor existing;
+    existing.fd = ::openat(folder_fd, file.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (existing.fd < 0)
+        return failure_at(name, errno);
     struct stat st;
-    if (::fstatat(folder_fd, file.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstat(existing.fd, &st) != 0)
         return failure(name, errno);
     if (Failure refused = refusal(name, st))
         return refused;
-    if (::utimensat(folder_fd, file.constData(), nullptr, AT_SYMLINK_NOFOLLOW) != 0)
+    struct stat now;
+    if (::fstatat(folder_fd, file.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        return failure(name, errno);
+    if (now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+        if (Failure refused = refusal(name, now))
+            return refused;
+        return failure(name, EAGAIN);
+    }
+    // A hard link made after the first check.
+    if (::fstat(existing.fd, &st) != 0)
+        return failure(name, errno);
+    if (Failure refused = refusal(name, st))
+        return refused;
+    if (::utimensat(existing.fd, "", nullptr, AT_EMPTY_PATH) == 0)
+        return {};
+    // Kernels before 5.8 take no empty path here; the descriptor's own entry in /proc leads
+    // to the same file.
+    if (errno != EINVAL && errno != ENOENT && errno != EBADF)
+        return failure(name, errno);
+    const QByteArray own = "/proc/self/fd/" + QByteArray::number(existing.fd);
+    if (::utimensat(AT_FDCWD, own.constData(), nullptr, 0) != 0)
         return failure(name, errno);
     return {};
 }
 
+int (*testing::replace_item)(int, const char *, int, const char *) = ::renameat;
+
 Failure TargetFolder::write_whole(const QString &name, QByteArrayView bytes)
 {
+    // What is at the name is only looked at, never opened: the content goes into a new file
+    // that then takes the name, so no link, FIFO or device there is written through or woken,
+    // and a failure leaves an earlier file as it was.
     const QByteArray file = native(name);
-    Descriptor out;
-    out.fd =
-        ::openat(folder_fd, file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    const bool created = out.fd >= 0;
-    // Not O_TRUNC: nothing is cut before the name is known to hold a regular file. O_NONBLOCK
-    // keeps a FIFO swapped in meanwhile from hanging the run until the check turns it down.
-    if (!created && errno == EEXIST)
-        out.fd = ::openat(folder_fd, file.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (out.fd < 0)
-        return failure_at(name, errno);
     struct stat st;
-    if (::fstat(out.fd, &st) != 0)
+    if (::fstatat(folder_fd, file.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (Failure refused = refusal(name, st))
+            return refused;
+    } else if (errno != ENOENT) {
         return failure(name, errno);
-    if (Failure refused = refusal(name, st))
-        return refused;
+    }
+
+    QByteArray fresh;
+    Descriptor out;
+    for (int attempt = 0; out.fd < 0 && attempt < 100; ++attempt) {
+        fresh = '.' + file + ".ostrolan-" + QByteArray::number(quint32(::getpid()), 36) + '-'
+                + QByteArray::number(attempt);
+        out.fd = ::openat(folder_fd, fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0666);
+        if (out.fd < 0 && errno != EEXIST)
+            return failure(name, errno);
+    }
+    if (out.fd < 0)
+        return failure(name, EEXIST);
+    struct stat made;
+    if (::fstat(out.fd, &made) != 0) {
+        const int error = errno;
+        ::unlinkat(folder_fd, fresh.constData(), 0);
+        return failure(name, error);
+    }
 
     auto fill = [&]() -> int {
-        // A new file is empty already; truncating it anyway makes ext4 flush it on close.
-        if (!created && st.st_size != 0 && ::ftruncate(out.fd, 0) != 0)
-            return errno;
         const char *data = bytes.data();
         qsizetype left = bytes.size();
         while (left > 0) {
@@ -172,11 +210,17 @@ Failure TargetFolder::write_whole(const QString &name, QByteArrayView bytes)
         // Some file systems report a full disk only when the file is closed.
         return out.close() != 0 ? errno : 0;
     };
-    if (const int error = fill()) {
-        // A file this step made and could not fill is no placeholder: it goes again.
-        if (created)
-            remove_made(file, st);
-        return failure(name, error);
+    int error = fill();
+    // Looked at again just before the new file takes the name: what was swapped in since is
+    // refused as it would have been at first. A swap after this replaces only the name.
+    Failure refused;
+    if (!error && ::fstatat(folder_fd, file.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        refused = refusal(name, st);
+    if (!error && !refused && testing::replace_item(folder_fd, fresh.constData(), folder_fd, file.constData()) != 0)
+        error = errno;
+    if (error || refused) {
+        remove_made(fresh, made);
+        return refused ? refused : failure(name, error);
     }
     return {};
 }

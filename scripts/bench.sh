@@ -67,7 +67,12 @@ if [ "$(id -u)" -eq 0 ] && mkdir -p "$work/tmpfs" && mount -t tmpfs -o size=256m
     umount "$work/tmpfs"
 fi
 
-python3 - "$work/startup.txt" "$work/run.json" "$work/run-tmpfs.json" "$work/startup-cold.txt" <<'PY'
+# The log's memory over a long day: peak memory after 1, 5,000 and 10,000 runs of 30.
+for runs in 1 5000 10000; do
+    echo "$runs $("$BUILD_DIR/bench/log_memory" "$runs")" >>"$work/log-memory.txt"
+done
+
+python3 - "$work/startup.txt" "$work/run.json" "$work/run-tmpfs.json" "$work/startup-cold.txt" "$work/log-memory.txt" <<'PY'
 import json, statistics, sys
 
 med = lambda values: statistics.median(values)
@@ -145,4 +150,8 @@ if in_memory:
     print(f"scatter run on tmpfs: {in_memory['BM_window_run_after/0'] / in_memory['BM_floor_run']:.2f} (report only)")
 print(f"scatter run: {run['BM_window_run_after/0'] / run['BM_floor_run']:.2f} (goal ≤ 2)")
 print(f"run after 10,000 runs: {run['BM_window_run_after/10000'] / run['BM_window_run_after/0']:.2f} (goal ≤ 1.2)")
+peak = {int(runs): int(kib) for runs, kib in (line.split() for line in open(sys.argv[5]))}
+print("peak memory after 1, 5,000 and 10,000 runs of 30: "
+      + ", ".join(f"{peak[runs] / 1024:.1f} MiB" for runs in (1, 5000, 10000)))
+print(f"peak memory after 10,000 runs vs 5,000: {peak[10000] / peak[5000]:.3f} (goal ≤ 1.1)")
 PY

@@ -104,6 +104,19 @@ Snapshot snapshot(const QString &root)
     return seen;
 }
 
+// How much of after is before, less the oldest lines the log let go: -1 if after isn't that
+// followed by new lines.
+qsizetype kept_of(const QString &before, const QString &after)
+{
+    if (after.startsWith(before))
+        return before.size();
+    for (qsizetype from = before.indexOf(u'\n'); from >= 0; from = before.indexOf(u'\n', from + 1)) {
+        if (after.startsWith(QStringView(before).mid(from + 1)))
+            return before.size() - from - 1;
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestMonkey : public QObject
@@ -359,8 +372,9 @@ void TestMonkey::act()
     if (could_run) {
         // A run only adds lines at the end.
         const QString log_after = log->toPlainText();
-        QVERIFY2(log_after.startsWith(log_before), "the log changed above a run's lines");
-        check_runs(log_after.mid(log_before.size()), *before);
+        const qsizetype kept = kept_of(log_before, log_after);
+        QVERIFY2(kept >= 0, "the log changed above a run's lines");
+        check_runs(log_after.mid(kept), *before);
     }
     check_after();
 }

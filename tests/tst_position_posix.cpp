@@ -32,6 +32,7 @@ private Q_SLOTS:
     void read_never_waits_on_a_fifo_swapped_in();
     void write_replaces_a_link();
     void write_where_the_user_may_not();
+    void write_clears_its_own_stale_temporary_files();
 };
 
 void TestPositionPosix::read_skips_a_fifo()
@@ -126,6 +127,29 @@ void TestPositionPosix::write_where_the_user_may_not()
     QCOMPARE(process.exitCode(), 1);
     QCOMPARE(read(path), QByteArray(R"({"x": 5, "y": 6})"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList(u"ostrolan_config.json"_s));
+}
+
+// A write killed before its rename left its temporary file: the next write takes it away,
+// but not one being written now, nor anything else beside the program.
+void TestPositionPosix::write_clears_its_own_stale_temporary_files()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"ostrolan_config.json"_s);
+    const QString stale = path + u".Ab12Cd.ostrolan-tmp"_s;
+    const QString in_flight = path + u".Ef34Gh.ostrolan-tmp"_s;
+    const QString others = path + u".backup"_s;
+    for (const QString &file : { stale, in_flight, others })
+        QVERIFY(put(file, "{"));
+    const struct timespec long_ago[2] = { { 1000000000, 0 }, { 1000000000, 0 } };
+    for (const QString &file : { stale, others })
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), long_ago, 0), 0);
+
+    QVERIFY(position::write(path, QPoint(3, 4)));
+    QCOMPARE(read(path), QByteArray(R"({"x": 3, "y": 4})"));
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, QStringList({ u"ostrolan_config.json"_s, u"ostrolan_config.json.Ef34Gh.ostrolan-tmp"_s,
+                                 u"ostrolan_config.json.backup"_s }));
 }
 
 QTEST_GUILESS_MAIN(TestPositionPosix)

@@ -1,6 +1,16 @@
+// SPDX-License-Identifier: MIT
 // What needs POSIX: links, FIFOs, another user, a full tmpfs, the C locale, Unix tools.
 #include "another_user.h"
 #include "scatter_fixture.h"
+#include "target_folder.h"
+
+#include <QScopeGuard>
+
+#include <atomic>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <thread>
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -44,6 +54,10 @@ private Q_SLOTS:
     void full_disk();
     void names_do_not_depend_on_locale();
     void images_pass_the_format_checkers();
+    void a_swapped_in_hard_link_is_never_written_data();
+    void a_swapped_in_hard_link_is_never_written();
+    void a_waiting_fifo_reader_is_not_woken();
+    void a_failed_replace_keeps_the_old_file();
 };
 
 void TestScatterPosix::never_through_a_link_data()
@@ -240,6 +254,124 @@ void TestScatterPosix::images_pass_the_format_checkers()
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(process.readAllStandardError(), QByteArray());
     }
+}
+
+void TestScatterPosix::a_swapped_in_hard_link_is_never_written_data()
+{
+    QTest::addColumn<bool>("touching");
+    QTest::newRow("written whole") << false;
+    QTest::newRow("touched") << true;
+}
+
+// A thread gives the item's name to a hard link to a file outside, then to a fresh file of its
+// own (the outside file's link count falling back to 1), over and over, while the item is
+// made again and again: the outside file's bytes and times never change.
+void TestScatterPosix::a_swapped_in_hard_link_is_never_written()
+{
+    QFETCH(bool, touching);
+    QTemporaryDir dir;
+    const QString outside = dir.filePath(u"outside.txt"_s);
+    QVERIFY(put(outside, "precious"));
+    const struct timespec long_ago[2] = { { 1000000000, 0 }, { 1000000000, 0 } };
+    const QByteArray outside_path = QFile::encodeName(outside);
+    QCOMPARE(::utimensat(AT_FDCWD, outside_path.constData(), long_ago, 0), 0);
+    QVERIFY(QDir(dir.path()).mkdir(u"target"_s));
+    const QByteArray name = QFile::encodeName(dir.filePath(u"target/メモ_001.txt"_s));
+    const QByteArray link = QFile::encodeName(dir.filePath(u"link"_s));
+    const QByteArray fresh = QFile::encodeName(dir.filePath(u"fresh"_s));
+    QVERIFY(put(QFile::decodeName(name), "own"));
+
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+        while (!done) {
+            ::link(outside_path.constData(), link.constData());
+            ::rename(link.constData(), name.constData());
+            ::close(::open(fresh.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+            ::rename(fresh.constData(), name.constData());
+        }
+    });
+    auto stop = qScopeGuard([&] {
+        done = true;
+        swapper.join();
+    });
+    scatter::TargetFolder folder(dir.filePath(u"target"_s));
+    QVERIFY(!folder.create());
+    int refused = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const scatter::Failure failed =
+            touching ? folder.touch(u"メモ_001.txt"_s) : folder.write_whole(u"メモ_001.txt"_s, "テストデータ");
+        refused += failed.has_value();
+    }
+    stop.dismiss();
+    done = true;
+    swapper.join();
+    QCOMPARE(read(outside), QByteArray("precious"));
+    struct stat st;
+    QCOMPARE(::stat(outside_path.constData(), &st), 0);
+    QCOMPARE(st.st_mtim.tv_sec, long_ago[1].tv_sec);
+    QCOMPARE(st.st_nlink, nlink_t(1));
+    qInfo("%d of 3000 refused", refused);
+}
+
+// A reader waits at a FIFO that sits at a file item's name: the refusal doesn't open it, so
+// the reader goes on waiting until someone else writes.
+void TestScatterPosix::a_waiting_fifo_reader_is_not_woken()
+{
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath(u"メモ_001.txt"_s));
+    QCOMPARE(::mkfifo(fifo.constData(), 0644), 0);
+    std::atomic<pid_t> reader_id = 0;
+    QByteArray got;
+    std::thread reader([&] {
+        reader_id = pid_t(::syscall(SYS_gettid));
+        const int fd = ::open(fifo.constData(), O_RDONLY | O_CLOEXEC);
+        char buffer[64];
+        for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            got.append(buffer, n);
+        ::close(fd);
+    });
+    // Whatever fails, the reader is let go: a writer that opens wakes it.
+    auto joined = qScopeGuard([&] {
+        ::close(::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+        reader.join();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(reader_id && read(u"/proc/self/task/%1/wchan"_s.arg(reader_id)) == "wait_for_partner",
+                             30000);
+
+    scatter::TargetFolder folder(dir.path());
+    QVERIFY(!folder.create());
+    const scatter::Failure failed = folder.write_whole(u"メモ_001.txt"_s, "テストデータ");
+    QVERIFY(failed && failed->startsWith(u"通常のファイルではありません: "_s));
+    // Still waiting: a woken reader would be running or gone, and only a writer that opens
+    // now finds it.
+    QCOMPARE(read(u"/proc/self/task/%1/wchan"_s.arg(reader_id)), QByteArray("wait_for_partner"));
+    const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY2(writer >= 0, "the reader was woken and went");
+    QCOMPARE(::write(writer, "ours", 4), ssize_t(4));
+    ::close(writer);
+    joined.dismiss();
+    reader.join();
+    QCOMPARE(got, QByteArray("ours"));
+}
+
+// The new file is written, then taking the name fails: the earlier file is as it was, and
+// nothing of the new one is left.
+void TestScatterPosix::a_failed_replace_keeps_the_old_file()
+{
+    QTemporaryDir dir;
+    QVERIFY(put(dir.filePath(u"メモ_001.txt"_s), "earlier"));
+    const auto restore = qScopeGuard([] { scatter::testing::replace_item = ::renameat; });
+    scatter::testing::replace_item = [](int, const char *, int, const char *) {
+        errno = EIO;
+        return -1;
+    };
+    scatter::TargetFolder folder(dir.path());
+    QVERIFY(!folder.create());
+    const scatter::Failure failed = folder.write_whole(u"メモ_001.txt"_s, "テストデータ");
+    QVERIFY(failed && failed->contains(u"メモ_001.txt"_s));
+    QCOMPARE(read(dir.filePath(u"メモ_001.txt"_s)), QByteArray("earlier"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList(u"メモ_001.txt"_s));
 }
 
 QTEST_GUILESS_MAIN(TestScatterPosix)

@@ -112,6 +112,7 @@ private Q_SLOTS:
     void log_selection_stays_put_data();
     void log_selection_stays_put();
     void paste_from_an_empty_clipboard();
+    void log_keeps_the_newest_lines();
     void edges_and_marks_stand_out_data();
     void edges_and_marks_stand_out();
     void saved_position_data();
@@ -654,6 +655,20 @@ void TestWindow::paste_from_an_empty_clipboard()
     QApplication::clipboard()->setMimeData(new QMimeData, QClipboard::Selection);
     QTest::mouseClick(log()->viewport(), Qt::MiddleButton, {}, QPoint(20, 10));
     QCOMPARE(log()->toPlainText(), before);
+}
+
+// However long the program runs, the log holds the newest 50,000 lines, the last one last.
+void TestWindow::log_keeps_the_newest_lines()
+{
+    entry()->setText(target.path());
+    QTest::mouseClick(radio(30), Qt::LeftButton, {}, QPoint(8, 8));
+    const int runs = 50000 / 32 + 10;
+    for (int run = 0; run < runs; ++run)
+        app->generate_files();
+    QCOMPARE(log()->document()->blockCount(), 50000);
+    const QStringList lines = log_lines(*app);
+    QVERIFY(lines.last().endsWith(u"✨ 生成完了: 合計 30 個のファイル/フォルダを作成しました。"_s));
+    QVERIFY(!lines.first().contains(u"Ostrolan が起動しました"_s));
 }
 
 void TestWindow::edges_and_marks_stand_out_data()

@@ -59,6 +59,9 @@ const auto generate_description = u"ショートカット: F9"_s;
 const auto close_description = u"ショートカット: Ctrl+Q"_s;
 
 constexpr int counts[] = { 10, 20, 30 };
+// The log keeps the newest lines, so that memory stays flat however long the program runs:
+// a day of runs of 30 every few seconds.
+constexpr int log_lines_kept = 50000;
 constexpr int initial_count = 20;
 
 // Fixed fills; the text colours keep at least 4.5:1 against them.
@@ -415,6 +418,7 @@ void OstrolanApp::setup_ui()
     log_textbox->setTabChangesFocus(true);
     // A log has nothing to undo, and an undo record per line would grow without end.
     log_textbox->setUndoRedoEnabled(false);
+    log_textbox->setMaximumBlockCount(log_lines_kept);
     column.add(log_textbox, 20, 5, 10, Qt::AlignHCenter);
 
     log_message(started_line);
