@@ -53,6 +53,7 @@ private:
 #ifdef Q_OS_WIN
     std::wstring item_path(const QString &name) const;
     Failure open_file(const QString &name, unsigned long access, void *&handle, bool &created) const;
+    Failure refusal_at(const QString &name, void *checked = nullptr) const;
 
     std::wstring folder; // absolute, in native form
     // Held without delete sharing, so the folder can't be moved mid-run; -1 is INVALID_HANDLE_VALUE.

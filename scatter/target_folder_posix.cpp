@@ -135,19 +135,22 @@ Failure TargetFolder::touch(const QString &name)
         return failure(name, errno);
     if (Failure refused = refusal(name, st))
         return refused;
-    struct stat now;
-    if (::fstatat(folder_fd, file.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0)
-        return failure(name, errno);
-    if (now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+    // The name still leads to that file, and it has no other link, to the name or to the
+    // descriptor. A rename over the name can show the old file with the new link count for an
+    // instant (the name is looked up before the count is read), so the look is taken twice.
+    for (int look = 0; look < 2; ++look) {
+        struct stat now;
+        if (::fstatat(folder_fd, file.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+            return failure(name, errno);
         if (Failure refused = refusal(name, now))
             return refused;
-        return failure(name, EAGAIN);
+        if (now.st_dev != st.st_dev || now.st_ino != st.st_ino)
+            return failure(name, EAGAIN);
+        if (::fstat(existing.fd, &st) != 0)
+            return failure(name, errno);
+        if (Failure refused = refusal(name, st))
+            return refused;
     }
-    // A hard link made after the first check.
-    if (::fstat(existing.fd, &st) != 0)
-        return failure(name, errno);
-    if (Failure refused = refusal(name, st))
-        return refused;
     if (::utimensat(existing.fd, "", nullptr, AT_EMPTY_PATH) == 0)
         return {};
     // Kernels before 5.8 take no empty path here; the descriptor's own entry in /proc leads

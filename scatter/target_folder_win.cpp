@@ -125,6 +125,40 @@ Failure TargetFolder::open_file(const QString &name, unsigned long access, void 
     return {};
 }
 
+// What is at name, looked at without following a link: nothing (fine), or the reason it
+// can't be used. With a handle given, the name must still lead to that very file.
+Failure TargetFolder::refusal_at(const QString &name, void *checked) const
+{
+    Handle file(CreateFileW(item_path(name).c_str(), FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.valid()) {
+        const DWORD error = GetLastError();
+        if (!checked && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND))
+            return {};
+        return failure(name, int(error));
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file.h, &info))
+        return failure(name, int(GetLastError()));
+    if (is_link(info.dwFileAttributes) || info.nNumberOfLinks > 1)
+        return a_link(name);
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || GetFileType(file.h) != FILE_TYPE_DISK)
+        return not_a_regular_file(name);
+    if (checked) {
+        BY_HANDLE_FILE_INFORMATION was;
+        if (!GetFileInformationByHandle(checked, &was))
+            return failure(name, int(GetLastError()));
+        if (was.dwVolumeSerialNumber != info.dwVolumeSerialNumber || was.nFileIndexHigh != info.nFileIndexHigh
+            || was.nFileIndexLow != info.nFileIndexLow)
+            return failure(name, ERROR_SHARING_VIOLATION);
+        // A hard link made since the file was opened.
+        if (was.nNumberOfLinks > 1)
+            return a_link(name);
+    }
+    return {};
+}
+
 Failure TargetFolder::touch(const QString &name)
 {
     Handle file;
@@ -133,6 +167,9 @@ Failure TargetFolder::touch(const QString &name)
         return failed;
     if (created)
         return {};
+    // The time is set through the handle that was checked, once the name is seen to lead to it.
+    if (Failure refused = refusal_at(name, file.h))
+        return refused;
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     if (!SetFileTime(file.h, nullptr, nullptr, &now))
@@ -140,21 +177,36 @@ Failure TargetFolder::touch(const QString &name)
     return {};
 }
 
+// The content goes into a new file that then takes the name: what was there is never opened
+// for writing, and a failure leaves it as it was.
 Failure TargetFolder::write_whole(const QString &name, QByteArrayView bytes)
 {
+    if (Failure refused = refusal_at(name))
+        return refused;
+    std::wstring fresh;
     Handle file;
-    bool created = false;
-    Failure failed = open_file(name, GENERIC_WRITE, file.h, created);
-    if (!failed) {
-        DWORD written = 0;
-        if (!SetEndOfFile(file.h) || !WriteFile(file.h, bytes.data(), DWORD(bytes.size()), &written, nullptr)
-            || written != DWORD(bytes.size()) || !file.close())
-            failed = failure(name, int(GetLastError()));
+    for (int attempt = 0; !file.valid() && attempt < 100; ++attempt) {
+        fresh = folder + L"\\." + name.toStdWString() + L".ostrolan-" + std::to_wstring(GetCurrentProcessId())
+                + L'-' + std::to_wstring(attempt);
+        file.h = CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (!file.valid() && GetLastError() != ERROR_FILE_EXISTS)
+            return failure(name, int(GetLastError()));
     }
-    // A file this step made and could not fill is no placeholder: it goes again.
-    if (failed && created) {
+    if (!file.valid())
+        return failure(name, ERROR_FILE_EXISTS);
+    DWORD written = 0;
+    Failure failed;
+    if (!WriteFile(file.h, bytes.data(), DWORD(bytes.size()), &written, nullptr) || written != DWORD(bytes.size())
+        || !file.close())
+        failed = failure(name, int(GetLastError()));
+    // Looked at again just before the new file takes the name.
+    if (!failed)
+        failed = refusal_at(name);
+    if (!failed && !MoveFileExW(fresh.c_str(), item_path(name).c_str(), MOVEFILE_REPLACE_EXISTING))
+        failed = failure(name, int(GetLastError()));
+    if (failed) {
         file.close();
-        DeleteFileW(item_path(name).c_str());
+        DeleteFileW(fresh.c_str());
     }
     return failed;
 }

@@ -660,11 +660,13 @@ void TestWindow::paste_from_an_empty_clipboard()
 // However long the program runs, the log holds the newest 50,000 lines, the last one last.
 void TestWindow::log_keeps_the_newest_lines()
 {
+    // Messages of many lines fill it quickly; a run then adds its own.
+    const QString many = QString(u"行\n"_s).repeated(999) + u"行"_s;
+    for (int i = 0; i < 51; ++i)
+        app->log_message(many);
     entry()->setText(target.path());
     QTest::mouseClick(radio(30), Qt::LeftButton, {}, QPoint(8, 8));
-    const int runs = 50000 / 32 + 10;
-    for (int run = 0; run < runs; ++run)
-        app->generate_files();
+    app->generate_files();
     QCOMPARE(log()->document()->blockCount(), 50000);
     const QStringList lines = log_lines(*app);
     QVERIFY(lines.last().endsWith(u"✨ 生成完了: 合計 30 個のファイル/フォルダを作成しました。"_s));

@@ -32,6 +32,8 @@ WINDOW=
 
 fail() {
     echo "FAIL: $*" >&2
+    # What the program said on Wayland, without its protocol trace.
+    [ -s "$WORK/wayland.log" ] && grep -v '^\[' "$WORK/wayland.log" | tail -n 40 >&2
     [ -n "${DISPLAY:-}" ] && import -window root "$WORK/failure.png" 2>/dev/null \
         && cp "$WORK/failure.png" "${TMPDIR:-/tmp}/ostrolan-e2e-failure-$$.png" \
         && echo "screen at failure: ${TMPDIR:-/tmp}/ostrolan-e2e-failure-$$.png" >&2
