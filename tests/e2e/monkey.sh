@@ -107,8 +107,9 @@ for action in $(seq "$actions"); do
 done
 
 kill -0 "$APP_PID" 2>/dev/null || ended_well
-xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
-wait_until 10 focused || fail "the window did not get the focus back"
+# A chooser the last keys opened is cancelled; the window is asked for the focus until it has it.
+wait_until 30 'close_dialogs; xdotool windowactivate "$WINDOW" 2>/dev/null; focused' \
+    || fail "the window did not get the focus back (focus on $(xdotool getwindowfocus getwindowname 2>&1))"
 xdotool key Escape ctrl+q
 expect_exit 0 "Ctrl+Q after $actions actions of seed $seed"
 [[ "$(cat "$config" 2>&1)" =~ $POSITION_FILE_FORM ]] || fail "position file: $(cat "$config" 2>&1)"
