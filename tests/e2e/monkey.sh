@@ -106,6 +106,12 @@ for action in $(seq "$actions"); do
     fi
 done
 
+# A close by the last actions may still be ending (a sanitized build checks for leaks as it
+# ends): the window is gone first, then the process.
+wait_until 30 '! kill -0 "$APP_PID" 2>/dev/null || xwininfo -id "$WINDOW" 2>/dev/null | grep -q IsViewable' || true
+if kill -0 "$APP_PID" 2>/dev/null && ! xwininfo -id "$WINDOW" 2>/dev/null | grep -q IsViewable; then
+    wait_until 60 '! kill -0 "$APP_PID" 2>/dev/null' || fail "the window is gone but the program runs on"
+fi
 kill -0 "$APP_PID" 2>/dev/null || ended_well
 # A chooser the last keys opened is cancelled; the window is asked for the focus until it has it.
 wait_until 30 'close_dialogs; xdotool windowactivate "$WINDOW" 2>/dev/null; focused' \
