@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ostrolan_app.h"
 #include "qt_texts.h"
 #include "theme.h"

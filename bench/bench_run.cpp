@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One scatter run of 30 items through the real window, against the same file-system calls
 // in a plain loop; the same run once the log holds 10,000 runs' lines; and both again with
 // the paint that shows the run.

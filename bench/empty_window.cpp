@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lowest floor for start-up: an empty 580 x 540 window.
 #include <QApplication>
 #include <QWidget>

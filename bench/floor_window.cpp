@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor for start-up: the same widgets with the same texts, fonts, sizes and button
 // colours, and nothing else (no theme, no position file, no shortcuts).
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What text costs at all: the empty window with one line of Latin text in the default font.
 #include <QApplication>
 #include <QLabel>

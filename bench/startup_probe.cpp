@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts a program on the X display and reports, in one line:
 //   the milliseconds from its start to its window "Ostrolan" being mapped,
 //   its peak resident memory in KiB once it has sat idle for a moment,

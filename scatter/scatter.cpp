@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scatter.h"
 
 #include "target_folder.h"

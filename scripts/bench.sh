@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds in Release and measures Ostrolan against the floors no program of its kind can beat,
 # alternating program and floor in one run. Prints one table and, last, one line per goal.
 # usage: scripts/bench.sh [REPETITIONS]   (default 21)

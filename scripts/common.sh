@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by run.sh, test.sh and bench.sh: install what is missing, then configure and build.
 # shellcheck shell=bash
 
@@ -9,6 +10,7 @@ RUNTIME_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins qt6-transla
 TEST_PACKAGES=(util-linux xvfb xauth openbox xdotool wmctrl xclip x11-utils imagemagick pngcheck
     libjpeg-turbo-progs dbus-daemon dbus-bin at-spi2-core python3-pyatspi desktop-file-utils appstream weston
     qt6-wayland inotify-tools)
+PACKAGE_PACKAGES=(dpkg-dev fakeroot gzip)
 
 # install_packages NAME...: installs the ones that are missing, on Debian and Ubuntu.
 install_packages() {

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the position reader's fuzzer with clang and runs it for a fixed time.
 # usage: scripts/fuzz.sh [SECONDS]   (default 60)
 set -euo pipefail

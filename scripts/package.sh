@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Builds the program in Release and packs the portable archive for Linux:
-# build-package/package/ostrolan-<version>-linux-<machine>.tar.gz.
+# SPDX-License-Identifier: MIT
+# Builds the program in Release and packs it for Linux, in build-package/package/:
+# ostrolan_<version>_amd64.deb and the portable ostrolan-<version>-linux-<machine>.tar.gz.
+# Every time stamp in them is the commit's, so the same commit gives the same bytes.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 check_platform
-install_packages "${RUNTIME_PACKAGES[@]}"
+install_packages "${RUNTIME_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 BUILD_DIR=$ROOT/build-package
-BUILD_TARGET=ostrolan build -DOSTROLAN_TESTS=OFF >/dev/null
-(cd "$BUILD_DIR" && cpack >/dev/null)
-ls "$BUILD_DIR"/package/ostrolan-*.tar.gz
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$ROOT" log -1 --format=%ct)}
+BUILD_TARGET=all build -DOSTROLAN_TESTS=OFF >/dev/null
+rm -rf "$BUILD_DIR/package"
+# Archive entries carry the packer's user; as root they are root's, as in any package.
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(fakeroot)
+(cd "$BUILD_DIR" && "${as_root[@]}" cpack >/dev/null)
+ls "$BUILD_DIR"/package/*.deb "$BUILD_DIR"/package/*.tar.gz

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize
 # and runs it; the first finding fails the test it happens in.
 set -euo pipefail

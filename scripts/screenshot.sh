@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Photographs the real window on Xvfb in both appearances: docs/screenshot-light.png and
 # docs/screenshot-dark.png.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cross-builds Ostrolan for 64-bit Windows with mingw-w64, runs its tests under Wine and packs
 # build-windows/ostrolan-<version>-windows-x64.zip. Qt is built from Debian's own source once and
 # cached outside the checkout (OSTROLAN_CACHE, by default ~/.cache/ostrolan).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A private X server, for the end-to-end tests, bench.sh and screenshot.sh.
 # shellcheck shell=bash
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in for the XDG desktop portal's Settings interface on a test's private bus.
 // portal_stub SCHEME DELAY_MS: answers Read with SCHEME after DELAY_MS; each line "N" on stdin
 // makes N the scheme and signals SettingChanged. Prints "ready" once it owns the portal's name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs one scatter run and prints its log lines, so a test can run it as another user
 // or under another locale.
 #include "scatter.h"

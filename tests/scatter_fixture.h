@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the scatter tests share: the run's lines and the items a seed makes.
 #include "files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scatter_fixture.h"
 
 #include <QImageReader>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a GTK desktop says, read where Qt 6.4 can't tell light from dark.
 #include "theme.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's colour scheme through the XDG desktop portal, against a stand-in portal on a
 // private session bus (ctest runs this under dbus-run-session).
 #include "theme.h"

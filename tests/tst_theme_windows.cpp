@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The light or dark choice that Windows keeps in the registry.
 #include "theme.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls.h"
 #include "files.h"
 #include "ostrolan_app.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "theme.h"
 
 #ifdef OSTROLAN_DESKTOP_PORTAL

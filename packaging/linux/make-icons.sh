@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the icon (ostrolan.svg) at the sizes desktops ask for, and Windows' ostrolan.ico from
 # the same renderings; run it after a change to the SVG (needs librsvg2-bin and ImageMagick).
 set -euo pipefail

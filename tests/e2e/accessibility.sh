@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window as a screen reader meets it: AT-SPI on a bus of this test's own.
 if [ -z "${OSTROLAN_PRIVATE_BUS:-}" ]; then
     OSTROLAN_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The two coloured buttons' fills on screen, and under the mouse pointer.
 source "$(dirname "$0")/lib.sh"
 start_x

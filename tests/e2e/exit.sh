@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every way out ends with status 0 and writes the position file beside the program, in its
 # exact form, however the program was started.
 source "$(dirname "$0")/lib.sh"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Finds the window's controls in a picture of its client area (binary PPM on stdin) by their
 looks: the two coloured buttons by their fills, the entry and the log by the edges above and
 below the generate button. Prints GENERATE_AT, CLOSE_AT, ENTRY_AT and LOG_AT as shell

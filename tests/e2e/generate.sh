@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # F9 from the entry and from the log, the count chosen with the keys, the button clicked:
 # each run fills HOME/Desktop and logs every item.
 source "$(dirname "$0")/lib.sh"

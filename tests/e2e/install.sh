@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installed into a prefix, where desktops look: the program, its desktop entry, icons and
 # AppStream data, which pass their validators. Unpacked from the portable archive: the folder
 # with the program, its icon and README, and the program, started from there, keeps its

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the end-to-end tests: a private X server with a window manager, a fresh HOME,
 # and the real program driven through X alone.
 # shellcheck shell=bash

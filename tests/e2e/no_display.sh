@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A start that can't show the window says why in one line on stderr and ends with status 1.
 source "$(dirname "$0")/lib.sh"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window reopens where the window manager last put it; a damaged file or a position
 # off the screen's top-left gives the default place, and the file is written afresh.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window as it first appears: title, fixed size, the start-up line, the entry's folder.
 source "$(dirname "$0")/lib.sh"
 start_x

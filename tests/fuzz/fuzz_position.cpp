@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the position file's reader: it must never crash, and what it
 // accepts must be a usable position that writes back to text it accepts again.
 #include "position.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows program under Wine on a private X server: its window, a run of 20 into the
 # Desktop, a Windows link at an item's name where Wine can make one, the position file beside
 # the exe, the registry's dark setting, and status 0 on every way out.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a Windows test program under Wine for ctest. Wine hands a program no QT_* variables
 # but passes WINEQT_* on as QT_*; Qt Test prints under Wine only when told to use stderr.
 set -euo pipefail
