@@ -23,13 +23,14 @@ appstreamcli validate --no-net "$metainfo" >"$WORK/appstream.log" 2>&1 || fail "
 version=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo")
 echo "ok: installed, validated, version $version"
 
-(cd "$BUILD" && cpack -B "$WORK/package" >"$WORK/cpack.log" 2>&1) || fail "cpack: $(cat "$WORK/cpack.log")"
+(cd "$BUILD" && cpack -G TGZ -B "$WORK/package" >"$WORK/cpack.log" 2>&1) || fail "cpack: $(cat "$WORK/cpack.log")"
 archive=$WORK/package/ostrolan-$version-linux-$(uname -m).tar.gz
 [ -f "$archive" ] || fail "no archive named for version $version: $(ls "$WORK/package")"
 mkdir "$WORK/unpacked"
 tar xzf "$archive" -C "$WORK/unpacked"
 PROGRAM_DIR=$WORK/unpacked/ostrolan-$version-linux-$(uname -m)
-expect_eq "$(cd "$PROGRAM_DIR" && ls)" "$(printf '%s\n' README.txt ostrolan ostrolan.png)" "the unpacked folder"
+expect_eq "$(cd "$PROGRAM_DIR" && ls)" "$(printf '%s\n' LICENSE README.txt ostrolan ostrolan.png)" "the unpacked folder"
+grep -q "^MIT License" "$PROGRAM_DIR/LICENSE" || fail "no MIT licence in the archive"
 grep -q "fonts-noto-cjk" "$PROGRAM_DIR/README.txt" || fail "README.txt does not name the packages it needs"
 
 start_x

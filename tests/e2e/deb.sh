@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The Debian package, as apt installs it on this machine: lintian has nothing to say, the
+# program, its menu entry and icons land where desktops find them, /usr/bin/ostrolan runs a
+# fill and quits with status 0 and keeps no position there, and apt-get remove leaves nothing.
+source "$(dirname "$0")/lib.sh"
+BUILD=${OSTROLAN_BUILD:?the build folder}
+
+if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
+    echo "NOT RUN: installing the package needs root and apt-get"
+    exit 0
+fi
+if dpkg-query -W -f='${Status}' ostrolan 2>/dev/null | grep -q installed; then
+    echo "NOT RUN: a package named ostrolan is installed on this machine already; the test would replace it"
+    exit 0
+fi
+
+(cd "$BUILD" && cpack -G DEB -B "$WORK/package" >"$WORK/cpack.log" 2>&1) || fail "cpack: $(cat "$WORK/cpack.log")"
+deb=$(find "$WORK/package" -maxdepth 1 -name 'ostrolan_*_amd64.deb')
+[ -n "$deb" ] || fail "no ostrolan_<version>_amd64.deb: $(ls "$WORK/package")"
+lintian --fail-on error,warning "$deb" >"$WORK/lintian.log" 2>&1 || fail "lintian: $(cat "$WORK/lintian.log")"
+grep -v 'root privileges' "$WORK/lintian.log" && fail "lintian: see above"
+echo "ok: lintian has nothing to say about ${deb##*/}"
+
+remove() { DEBIAN_FRONTEND=noninteractive apt-get remove -y -q ostrolan >"$WORK/remove.log" 2>&1; }
+trap 'remove || true; cleanup' EXIT
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$deb" >"$WORK/install.log" 2>&1 \
+    || fail "apt-get install: $(cat "$WORK/install.log")"
+dpkg -L ostrolan | sort >"$WORK/files"
+expect_eq "$(command -v ostrolan)" /usr/bin/ostrolan "the command"
+grep -qx /usr/share/applications/ostrolan.desktop "$WORK/files" || fail "no desktop entry in /usr/share/applications"
+desktop-file-validate /usr/share/applications/ostrolan.desktop || fail "desktop-file-validate (above)"
+for size in 16x16 32x32 48x48 128x128 256x256 scalable; do
+    ls /usr/share/icons/hicolor/$size/apps/ostrolan.* >/dev/null 2>&1 || fail "no $size icon in hicolor"
+done
+for file in /usr/share/doc/ostrolan/copyright /usr/share/man/man1/ostrolan.1.gz; do
+    [ -s "$file" ] || fail "not installed: $file"
+done
+grep -q "Permission is hereby granted" /usr/share/doc/ostrolan/copyright || fail "no licence in the copyright file"
+echo "ok: installed $(grep -c . "$WORK/files") paths"
+
+# Started from /usr/bin by a user, as from the menu: a fill, then Ctrl+Q.
+PROGRAM_DIR=/usr/bin
+start_x
+start_app nobody
+xdotool key F9
+desktop=$NOBODY_HOME/Desktop
+wait_until 10 'test "$(find "$desktop" -mindepth 1 -maxdepth 1 | wc -l)" -eq 20' \
+    || fail "expected 20 items in $desktop, found $(ls "$desktop" 2>&1 | wc -l)"
+check_items "$desktop"
+xdotool key ctrl+q
+expect_exit 0 "Ctrl+Q"
+[ ! -e /usr/bin/ostrolan_config.json ] || fail "a position file was written in /usr/bin"
+
+remove || fail "apt-get remove: $(cat "$WORK/remove.log")"
+status=$(dpkg-query -W -f='${db:Status-Abbrev}' ostrolan 2>/dev/null || true)
+[[ -z "$status" || "$status" == un* ]] || fail "dpkg still holds ostrolan: $status"
+left=$(while read -r path; do if [ -f "$path" ] || [ -L "$path" ]; then echo "$path"; fi; done <"$WORK/files")
+[ -z "$left" ] || fail "left behind after apt-get remove: $left"
+for folder in /usr/share/doc/ostrolan /usr/share/lintian/overrides/ostrolan; do
+    [ ! -e "$folder" ] || fail "left behind: $folder"
+done
+echo "PASS: deb"
