@@ -18,23 +18,53 @@ set(CPACK_PACKAGE_VENDOR "The Ostrolan authors")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_config.cmake)
 
 if(WIN32)
-    # The zip: the exe, README.txt, the licences (CRLF, for Notepad) and the source it was built from.
-    set(windows ${CMAKE_CURRENT_LIST_DIR}/windows)
-    install(TARGETS ostrolan RUNTIME DESTINATION . COMPONENT windows EXCLUDE_FROM_ALL)
-    configure_file(${windows}/README.txt README.txt @ONLY NEWLINE_STYLE CRLF)
-    configure_file(${PROJECT_SOURCE_DIR}/LICENSE licenses/LICENSE.txt COPYONLY NEWLINE_STYLE CRLF)
-    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION . COMPONENT windows EXCLUDE_FROM_ALL)
-    install(DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/licenses/ DESTINATION licenses COMPONENT windows
-            EXCLUDE_FROM_ALL)
+    # The zip: the exe, README.txt, the licences and the source it was built from. Texts for
+    # Notepad with CRLF line ends. The commit is the checkout's at configure time (scripts/windows.sh
+    # configures on every run).
+    set(OSTROLAN_THIRD_PARTY_LICENSES "" CACHE PATH "A folder of licence texts of what the exe contains")
+    set(OSTROLAN_QT_SOURCE_VERSION "${Qt6_VERSION}" CACHE STRING "The version of Qt's source, for README.txt")
+    find_package(Git QUIET)
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse HEAD
+        OUTPUT_VARIABLE OSTROLAN_COMMIT OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(NOT OSTROLAN_COMMIT)
+        message(WARNING "Not a git checkout: the zip will hold no source, and its README names no commit")
+        set(OSTROLAN_COMMIT unknown)
+    endif()
+
+    # A licence text as it stands, but with CRLF line ends.
+    function(windows_text source destination)
+        file(READ ${source} text)
+        string(REPLACE "\r\n" "\n" text "${text}")
+        string(REPLACE "\n" "\r\n" text "${text}")
+        file(WRITE ${destination} "${text}")
+    endfunction()
+    set(zip ${CMAKE_CURRENT_BINARY_DIR}/zip)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/README.txt ${zip}/README.txt @ONLY NEWLINE_STYLE CRLF)
+    windows_text(${PROJECT_SOURCE_DIR}/LICENSE ${zip}/licenses/LICENSE.txt)
     if(OSTROLAN_THIRD_PARTY_LICENSES)
-        install(DIRECTORY ${OSTROLAN_THIRD_PARTY_LICENSES}/ DESTINATION licenses COMPONENT windows
-                EXCLUDE_FROM_ALL)
+        file(GLOB third_party RELATIVE ${OSTROLAN_THIRD_PARTY_LICENSES} ${OSTROLAN_THIRD_PARTY_LICENSES}/*)
+        foreach(name IN LISTS third_party)
+            windows_text(${OSTROLAN_THIRD_PARTY_LICENSES}/${name} ${zip}/licenses/${name})
+        endforeach()
     endif()
-    if(OSTROLAN_SOURCE_ARCHIVE)
-        install(FILES ${OSTROLAN_SOURCE_ARCHIVE} DESTINATION source COMPONENT windows EXCLUDE_FROM_ALL)
+
+    install(TARGETS ostrolan RUNTIME DESTINATION . COMPONENT windows EXCLUDE_FROM_ALL)
+    install(FILES ${zip}/README.txt DESTINATION . COMPONENT windows EXCLUDE_FROM_ALL)
+    install(DIRECTORY ${zip}/licenses DESTINATION . COMPONENT windows EXCLUDE_FROM_ALL)
+    if(NOT OSTROLAN_COMMIT STREQUAL "unknown")
+        # Named by the commit, so that a new commit makes a new archive.
+        set(source ${CMAKE_CURRENT_BINARY_DIR}/source-${OSTROLAN_COMMIT}/ostrolan-${PROJECT_VERSION}.tar.gz)
+        add_custom_command(OUTPUT ${source}
+            COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} archive --format=tar.gz
+                    --prefix=ostrolan-${PROJECT_VERSION}/ -o ${source} ${OSTROLAN_COMMIT}
+            VERBATIM)
+        add_custom_target(source_archive ALL DEPENDS ${source})
+        install(FILES ${source} DESTINATION source COMPONENT windows EXCLUDE_FROM_ALL)
     endif()
+
     set(CPACK_GENERATOR ZIP)
     set(CPACK_COMPONENTS_ALL windows)
     set(CPACK_PACKAGE_FILE_NAME ostrolan-${PROJECT_VERSION}-windows-x64)
@@ -112,7 +142,6 @@ install(FILES ${linux}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/li
 
 set(CPACK_GENERATOR "TGZ;DEB")
 set(CPACK_COMPONENTS_ALL portable)
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_config.cmake)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_PACKAGE_FILE_NAME ostrolan-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})

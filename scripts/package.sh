@@ -9,7 +9,7 @@ check_platform
 install_packages "${RUNTIME_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 BUILD_DIR=$ROOT/build-package
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$ROOT" log -1 --format=%ct)}
-BUILD_TARGET=all build -DOSTROLAN_TESTS=OFF >/dev/null
+BUILD_TARGET=all build -DBUILD_TESTING=OFF >/dev/null
 rm -rf "$BUILD_DIR/package"
 # Archive entries carry the packer's user; as root they are root's, as in any package.
 as_root=()

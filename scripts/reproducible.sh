@@ -2,9 +2,16 @@
 # SPDX-License-Identifier: MIT
 # Checks that the Linux packages rebuild bit for bit: clones the commit twice, into folders with
 # different paths, runs scripts/package.sh in each and compares the SHA-256 of what they made.
-# usage: scripts/reproducible.sh [COMMIT]   (default HEAD; uncommitted changes are not in it)
+# With --windows it packs the Windows zip in each clone too (scripts/windows.sh without its
+# tests), which is quick once Qt for Windows is in the cache.
+# usage: scripts/reproducible.sh [--windows] [COMMIT]   (default HEAD; uncommitted changes are not in it)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+windows=false
+if [ "${1:-}" = --windows ]; then
+    windows=true
+    shift
+fi
 commit=$(git -C "$ROOT" rev-parse "${1:-HEAD}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -16,6 +23,11 @@ for place in first "second/deeper folder"; do
     bash "$work/$place/scripts/package.sh" >"$work/${place%%/*}.log" 2>&1 \
         || { cat "$work/${place%%/*}.log" >&2; exit 1; }
     (cd "$work/$place/build-package/package" && sha256sum -- *.deb *.tar.gz) >"$work/${place%%/*}.sha256"
+    if $windows; then
+        bash "$work/$place/scripts/windows.sh" -R '^$' >>"$work/${place%%/*}.log" 2>&1 \
+            || { cat "$work/${place%%/*}.log" >&2; exit 1; }
+        (cd "$work/$place/build-windows/package" && sha256sum -- *.zip) >>"$work/${place%%/*}.sha256"
+    fi
 done
 cat "$work/first.sha256"
 if ! diff -u "$work/first.sha256" "$work/second.sha256"; then

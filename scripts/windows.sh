@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Cross-builds Ostrolan for 64-bit Windows with mingw-w64, runs its tests under Wine and packs
-# build-windows/ostrolan-<version>-windows-x64.zip. Qt is built from Debian's own source once and
+# build-windows/package/ostrolan-<version>-windows-x64.zip. Qt is built from Debian's own source once and
 # cached outside the checkout (OSTROLAN_CACHE, by default ~/.cache/ostrolan).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -26,7 +26,8 @@ install_packages "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKA
 
 QT_DEB_VERSION=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
 QT_VERSION=${QT_DEB_VERSION%%+*}
-qt_key=$( (echo "$QT_DEB_VERSION" "${QT_CONFIGURE[*]}"; cat "$TOOLCHAIN"
+# The key leaves the toolchain's licence line out: it changes nothing that is built.
+qt_key=$( (echo "$QT_DEB_VERSION" "${QT_CONFIGURE[*]}"; grep -v "^# SPDX-License-Identifier" "$TOOLCHAIN"
     x86_64-w64-mingw32-g++-posix --version | head -n 1) | sha256sum | cut -c1-12)
 QT_PREFIX=$CACHE/qt-$QT_VERSION-mingw-$qt_key
 
@@ -69,11 +70,25 @@ build_qt() {
     rm -rf "$work"
 }
 
+# What the exe contains besides Ostrolan, for the zip: Qt's licences and the MinGW-w64 and GCC
+# runtimes' copyright files.
+third_party_licenses() {
+    local dir=$WIN_BUILD_DIR/third-party-licenses
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    cp "$QT_PREFIX"/licenses/* "$dir/"
+    cp /usr/share/doc/mingw-w64-common/copyright "$dir/mingw-w64-runtime-copyright.txt"
+    cp /usr/share/doc/gcc-mingw-w64-base/copyright "$dir/gcc-runtime-copyright.txt"
+    echo "$dir"
+}
+
 build_program() {
     cmake -S "$ROOT" -B "$WIN_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$QT_PREFIX/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$TOOLCHAIN" \
-        -DCMAKE_CROSSCOMPILING_EMULATOR="$ROOT/tests/wine/run.sh" -DOSTROLAN_TESTS=ON >/dev/null
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$ROOT/tests/wine/run.sh" -DBUILD_TESTING=ON \
+        -DOSTROLAN_QT_SOURCE_VERSION="$QT_DEB_VERSION" \
+        -DOSTROLAN_THIRD_PARTY_LICENSES="$(third_party_licenses)" >/dev/null
     cmake --build "$WIN_BUILD_DIR" --parallel "$(nproc)"
 }
 
@@ -86,25 +101,13 @@ run_tests() {
 }
 
 package() {
-    local version name stage zip
-    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$WIN_BUILD_DIR/CMakeCache.txt")
-    name=ostrolan-$version-windows-x64
-    stage=$WIN_BUILD_DIR/$name
-    zip=$WIN_BUILD_DIR/$name.zip
-    rm -rf "$stage" "$zip"
-    mkdir -p "$stage/licenses"
-    cp "$WIN_BUILD_DIR/ostrolan.exe" "$stage/"
-    x86_64-w64-mingw32-strip "$stage/ostrolan.exe"
-    cp "$QT_PREFIX"/licenses/* "$stage/licenses/"
-    cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/mingw-w64-runtime-copyright.txt"
-    cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/gcc-runtime-copyright.txt"
-    sed -e "s/@VERSION@/$version/" -e "s/@COMMIT@/$(git -C "$ROOT" rev-parse HEAD 2>/dev/null || echo unknown)/" \
-        -e "s/@QT_DEB_VERSION@/$QT_DEB_VERSION/" "$ROOT/packaging/windows/README.txt" | sed 's/$/\r/' \
-        >"$stage/README.txt"
-    (cd "$WIN_BUILD_DIR" && zip -qr "$zip" "$name")
-    echo "Packed $zip"
+    rm -rf "$WIN_BUILD_DIR/package"
+    (cd "$WIN_BUILD_DIR" && cpack >/dev/null)
+    ls "$WIN_BUILD_DIR"/package/ostrolan-*-windows-x64.zip
 }
 
+# Every time stamp in the exe and the zip is the commit's, so the same commit gives the same zip.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$ROOT" log -1 --format=%ct)}
 build_qt
 build_program
 run_tests "$@"

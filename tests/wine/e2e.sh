@@ -5,6 +5,13 @@
 # the exe, the registry's dark setting, and status 0 on every way out.
 source "$(dirname "$0")/../e2e/lib.sh"
 export WINEPREFIX=$WORK/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The exe's own manifest: Windows 10/11, long paths, per-monitor DPI, UTF-8.
+manifest=$(x86_64-w64-mingw32-windres -i "$OSTROLAN" -O rc | sed -n '/RT_MANIFEST/,/^END/p')
+for setting in 'supportedOS Id=""{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}""' '>true</longPathAware>' \
+    '>PerMonitorV2</dpiAwareness>' '>UTF-8</activeCodePage>'; do
+    grep -qF "$setting" <<<"$manifest" || fail "the exe's manifest lacks $setting: $manifest"
+done
+
 # Wine links the Windows user's Desktop to this one only if it is there when the prefix is made.
 desktop=$HOME/Desktop
 mkdir -p "$desktop"
@@ -33,6 +40,21 @@ for n in $(seq 2 "$folders"); do
 done
 [ "$folders" -eq 0 ] || [ -d "$desktop/新しいフォルダー" ] || fail "the first folder is missing"
 log_text | grep -q "✨ 生成完了: 合計 20 個のファイル/フォルダを作成しました。" || fail "no end line in the log"
+
+# A target folder deeper than 260 characters, typed into the entry: made, parents and all, and
+# filled.
+deep=$WORK/$(printf 'a-folder-with-a-rather-long-name-%02d/' $(seq 1 9))deepest
+# winepath cuts a path at 260 characters; Wine's Z: is /.
+deep_windows="Z:${deep//\//\\}"
+[ ${#deep_windows} -gt 300 ] || fail "the deep path is only ${#deep_windows} characters long"
+click $ENTRY_AT
+xdotool key ctrl+a
+xdotool type --delay 5 "$deep_windows"
+xdotool key F9
+wait_until 20 'test "$(find "$deep" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)" -eq 20' \
+    || fail "expected 20 items in the ${#deep_windows}-character folder: $(log_text | tail -n 3)"
+check_items "$deep"
+echo "ok: a run into a folder of ${#deep_windows} characters"
 
 # A Windows link at an item's name, if this Wine can make one.
 probe=$WORK/probe
