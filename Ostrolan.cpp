@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "ostrolan_app.h"
 #include "qt_texts.h"
+#include "system.h"
 #include "theme.h"
 
+#include <QAccessible>
 #include <QApplication>
 
 #include <cstdio>
@@ -27,11 +29,9 @@ void message_handler(QtMsgType type, const QMessageLogContext &context, const QS
             qt_handler(type, context, message);
         return;
     }
-    QString why = platform_problem.isEmpty() ? message.section(u'\n', 0, 0) : platform_problem;
-#ifdef Q_OS_UNIX
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        why = u"DISPLAY も WAYLAND_DISPLAY も設定されていません"_s;
-#endif
+    QString why = os::no_display_reason();
+    if (why.isEmpty())
+        why = platform_problem.isEmpty() ? message.section(u'\n', 0, 0) : platform_problem;
     std::fprintf(stderr, "%s\n",
                  u"Ostrolan: ウィンドウを表示できません (%1)"_s.arg(why.trimmed()).toUtf8().constData());
     std::fflush(stderr);
@@ -43,12 +43,9 @@ void message_handler(QtMsgType type, const QMessageLogContext &context, const QS
 int main(int argc, char *argv[])
 {
     qt_handler = qInstallMessageHandler(message_handler);
-#ifdef Q_OS_WIN
-    // Qt 6.4's default GDI font engine draws emoji without their colours; DirectWrite draws them.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "windows:fontengine=directwrite");
-#endif
+    os::prepare_qt();
     QApplication app(argc, argv);
+    QAccessible::installFactory(OstrolanApp::accessible_interface);
     use_japanese_qt_texts(app);
     theme::follow_system(app);
     OstrolanApp window(default_config_path(), default_desktop_path());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "position.h"
 
+#include "storage.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -11,15 +13,6 @@
 
 #include <cmath>
 #include <limits>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -42,19 +35,6 @@ std::optional<int> coordinate(const QJsonValue &value)
     if (!(number >= 0) || number > std::numeric_limits<int>::max() || std::floor(number) != number)
         return std::nullopt;
     return int(number);
-}
-
-// Moves the finished file over the old name in one step; a link at that name is
-// replaced, not followed.
-bool replace(const QString &from, const QString &to)
-{
-#ifdef Q_OS_WIN
-    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
-                       reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-#else
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-#endif
 }
 
 } // namespace
@@ -83,31 +63,17 @@ std::optional<QPoint> parse(const QByteArray &json)
 
 std::optional<QPoint> read(const QString &path)
 {
-    // Opened first, then checked: a check by name could pass a file and the open meet a FIFO
-    // swapped in meanwhile, and block start-up for good. Only a regular file of a sane size is read.
     QFile file;
-#ifdef Q_OS_WIN
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
+    if (!storage::open_regular(file, path))
         return std::nullopt;
-#else
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-#endif
     if (file.size() > largest_file)
         return std::nullopt;
     return parse(file.read(largest_file));
 }
 
-bool fits(QPoint top_left, QSize size, int largest_coordinate)
+bool fits(QPoint top_left, QSize size, QStringView platform)
 {
+    const int largest_coordinate = platform == u"xcb" ? 32767 : std::numeric_limits<int>::max();
     return qint64(top_left.x()) + size.width() <= largest_coordinate
            && qint64(top_left.y()) + size.height() <= largest_coordinate;
 }
@@ -124,8 +90,9 @@ bool write(const QString &path, QPoint top_left)
     // A write killed before its rename leaves its temporary file: one that old is nobody's now.
     const QFileInfo target(path);
     const QDateTime stale = QDateTime::currentDateTimeUtc().addSecs(-60);
-    for (const QFileInfo &left : target.dir().entryInfoList({ target.fileName() + u".??????"_s + temporary_suffix },
-                                                             QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QFileInfo &left :
+         target.dir().entryInfoList({ target.fileName() + u".??????"_s + temporary_suffix },
+                                    QDir::Files | QDir::Hidden | QDir::System)) {
         if (left.lastModified().toUTC() < stale)
             QFile::remove(left.filePath());
     }
@@ -137,18 +104,14 @@ bool write(const QString &path, QPoint top_left)
         // The file is shared by everyone who starts the program from this folder.
         temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                  | QFileDevice::ReadOther);
-        if (temporary.write(text) != text.size() || !temporary.flush())
+        if (temporary.write(text) != text.size() || !storage::sync(temporary))
             return false;
-#ifndef Q_OS_WIN
-        if (::fsync(temporary.handle()) != 0)
-            return false;
-#endif
         // Windows can't rename a file that is still open, and QTemporaryFile::close()
         // keeps its handle: only its end lets go of the file.
         temporary.setAutoRemove(false);
         written = temporary.fileName();
     }
-    if (replace(written, path))
+    if (storage::replace(written, path))
         return true;
     QFile::remove(written);
     return false;

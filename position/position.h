@@ -22,8 +22,9 @@ std::optional<QPoint> parse(const QByteArray &json);
 std::optional<QPoint> read(const QString &path);
 
 // Whether a window of size with its top-left corner at top_left stays within coordinates the
-// window system can hold (X11: 32767).
-bool fits(QPoint top_left, QSize size, int largest_coordinate);
+// window system (Qt's platform name) can hold: X11 keeps them in 16 bits, a place beyond would
+// wrap round to another.
+bool fits(QPoint top_left, QSize size, QStringView platform);
 
 // {"x": 12, "y": 34}, on one line with no line end.
 QByteArray format(QPoint top_left);

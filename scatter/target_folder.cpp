@@ -9,8 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace scatter {
 
-TargetFolder::TargetFolder(const QString &path) : path(path) {}
-
 QString TargetFolder::shown_path(const QString &name) const
 {
     const QString absolute = path.isEmpty() ? QDir::currentPath() : QDir::current().absoluteFilePath(path);

@@ -4,10 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <memory>
 #include <optional>
-#include <string>
-
-struct stat;
 
 namespace scatter {
 
@@ -50,24 +48,12 @@ private:
     QString a_link(const QString &name) const;
     static QString system_reason(int error_code);
 
+    // The open folder, and the means to work in it, as each system has them
+    // (target_folder_posix.cpp, target_folder_win.cpp).
+    struct Native;
+
     QString path;
-#ifdef Q_OS_WIN
-    std::wstring item_path(const QString &name) const;
-    Failure open_file(const QString &name, unsigned long access, void *&handle, bool &created) const;
-    Failure refusal_at(const QString &name, void *checked = nullptr) const;
-
-    std::wstring folder; // absolute, in native form
-    // Held without delete sharing, so the folder can't be moved mid-run; -1 is INVALID_HANDLE_VALUE.
-    void *folder_handle = reinterpret_cast<void *>(-1);
-#else
-    // Why an existing name can't be used, if it can't: a link, or not a regular file.
-    Failure refusal(const QString &name, const struct stat &st) const;
-    // Why name couldn't be opened or made: what is there, where that says more than errno.
-    Failure failure_at(const QString &name, int error_code) const;
-    void remove_made(const QByteArray &file, const struct stat &made) const;
-
-    int folder_fd = -1; // items are made relative to it, so the folder can't be swapped mid-run
-#endif
+    std::unique_ptr<Native> native;
 };
 
 } // namespace scatter

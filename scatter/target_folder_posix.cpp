@@ -12,7 +12,7 @@ namespace scatter {
 namespace {
 
 // Names are UTF-8 on disk whatever the process locale says.
-QByteArray native(const QString &path)
+QByteArray on_disk(const QString &path)
 {
     return path.toUtf8();
 }
@@ -50,11 +50,26 @@ public:
 
 } // namespace
 
-TargetFolder::~TargetFolder()
+struct TargetFolder::Native
 {
-    if (folder_fd >= 0)
-        ::close(folder_fd);
-}
+    explicit Native(const TargetFolder &target) : target(target) {}
+    ~Native()
+    {
+        if (folder_fd >= 0)
+            ::close(folder_fd);
+    }
+    // Why an existing name can't be used, if it can't: a link, or not a regular file.
+    Failure refusal(const QString &name, const struct stat &st) const;
+    // Why name couldn't be opened or made: what is there, where that says more than errno.
+    Failure failure_at(const QString &name, int error_code) const;
+    void remove_made(const QByteArray &file, const struct stat &made) const;
+
+    const TargetFolder &target;
+    int folder_fd = -1; // items are made relative to it, so the folder can't be swapped mid-run
+};
+
+TargetFolder::TargetFolder(const QString &path) : path(path), native(std::make_unique<Native>(*this)) {}
+TargetFolder::~TargetFolder() = default;
 
 QString TargetFolder::system_reason(int error_code)
 {
@@ -63,41 +78,41 @@ QString TargetFolder::system_reason(int error_code)
 
 Failure TargetFolder::create()
 {
-    const QByteArray folder = native(path.isEmpty() ? u"."_s : path);
+    const QByteArray folder = on_disk(path.isEmpty() ? u"."_s : path);
     if (const int error = make_path(folder))
         return failure({}, error);
 #ifdef O_PATH
     // Needs no read right: a folder the user may write and enter but not list works, as with touch(1).
-    folder_fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    native->folder_fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 #else
-    folder_fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    native->folder_fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 #endif
-    if (folder_fd < 0)
+    if (native->folder_fd < 0)
         return failure({}, errno);
     return {};
 }
 
-Failure TargetFolder::refusal(const QString &name, const struct stat &st) const
+Failure TargetFolder::Native::refusal(const QString &name, const struct stat &st) const
 {
     if (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1))
-        return a_link(name);
+        return target.a_link(name);
     if (!S_ISREG(st.st_mode))
-        return not_a_regular_file(name);
+        return target.not_a_regular_file(name);
     return {};
 }
 
-Failure TargetFolder::failure_at(const QString &name, int error_code) const
+Failure TargetFolder::Native::failure_at(const QString &name, int error_code) const
 {
     struct stat st;
-    if (::fstatat(folder_fd, native(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (::fstatat(folder_fd, on_disk(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (Failure refused = refusal(name, st))
             return refused;
     }
-    return failure(name, error_code);
+    return target.failure(name, error_code);
 }
 
 // Only if the name still holds the very file this step made.
-void TargetFolder::remove_made(const QByteArray &file, const struct stat &made) const
+void TargetFolder::Native::remove_made(const QByteArray &file, const struct stat &made) const
 {
     struct stat now;
     if (::fstatat(folder_fd, file.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == made.st_dev
@@ -107,17 +122,17 @@ void TargetFolder::remove_made(const QByteArray &file, const struct stat &made) 
 
 Failure TargetFolder::touch(const QString &name)
 {
-    const QByteArray file = native(name);
+    const QByteArray file = on_disk(name);
     Descriptor made;
-    made.fd =
-        ::openat(folder_fd, file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    made.fd = ::openat(native->folder_fd, file.constData(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (made.fd >= 0) {
         struct stat st;
         if (::fstat(made.fd, &st) != 0)
             return failure(name, errno);
         if (made.close() != 0) {
             const int error = errno;
-            remove_made(file, st);
+            native->remove_made(file, st);
             return failure(name, error);
         }
         return {};
@@ -128,28 +143,28 @@ Failure TargetFolder::touch(const QString &name)
     // through a descriptor of the very file that was checked: a name swapped meanwhile for a
     // link can't have its target touched.
     Descriptor existing;
-    existing.fd = ::openat(folder_fd, file.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    existing.fd = ::openat(native->folder_fd, file.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (existing.fd < 0)
-        return failure_at(name, errno);
+        return native->failure_at(name, errno);
     struct stat st;
     if (::fstat(existing.fd, &st) != 0)
         return failure(name, errno);
-    if (Failure refused = refusal(name, st))
+    if (Failure refused = native->refusal(name, st))
         return refused;
     // The name still leads to that file, and it has no other link, to the name or to the
     // descriptor. A rename over the name can show the old file with the new link count for an
     // instant (the name is looked up before the count is read), so the look is taken twice.
     for (int look = 0; look < 2; ++look) {
         struct stat now;
-        if (::fstatat(folder_fd, file.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(native->folder_fd, file.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0)
             return failure(name, errno);
-        if (Failure refused = refusal(name, now))
+        if (Failure refused = native->refusal(name, now))
             return refused;
         if (now.st_dev != st.st_dev || now.st_ino != st.st_ino)
             return failure(name, EAGAIN);
         if (::fstat(existing.fd, &st) != 0)
             return failure(name, errno);
-        if (Failure refused = refusal(name, st))
+        if (Failure refused = native->refusal(name, st))
             return refused;
     }
     if (::utimensat(existing.fd, "", nullptr, AT_EMPTY_PATH) == 0)
@@ -171,10 +186,10 @@ Failure TargetFolder::write_whole(const QString &name, QByteArrayView bytes)
     // What is at the name is only looked at, never opened: the content goes into a new file
     // that then takes the name, so no link, FIFO or device there is written through or woken,
     // and a failure leaves an earlier file as it was.
-    const QByteArray file = native(name);
+    const QByteArray file = on_disk(name);
     struct stat st;
-    if (::fstatat(folder_fd, file.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (Failure refused = refusal(name, st))
+    if (::fstatat(native->folder_fd, file.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (Failure refused = native->refusal(name, st))
             return refused;
     } else if (errno != ENOENT) {
         return failure(name, errno);
@@ -185,8 +200,8 @@ Failure TargetFolder::write_whole(const QString &name, QByteArrayView bytes)
     for (int attempt = 0; out.fd < 0 && attempt < 100; ++attempt) {
         fresh = '.' + file + ".ostrolan-" + QByteArray::number(quint32(::getpid()), 36) + '-'
                 + QByteArray::number(attempt);
-        out.fd = ::openat(folder_fd, fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0666);
+        out.fd = ::openat(native->folder_fd, fresh.constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (out.fd < 0 && errno != EEXIST)
             return failure(name, errno);
     }
@@ -195,7 +210,7 @@ Failure TargetFolder::write_whole(const QString &name, QByteArrayView bytes)
     struct stat made;
     if (::fstat(out.fd, &made) != 0) {
         const int error = errno;
-        ::unlinkat(folder_fd, fresh.constData(), 0);
+        ::unlinkat(native->folder_fd, fresh.constData(), 0);
         return failure(name, error);
     }
 
@@ -218,12 +233,14 @@ Failure TargetFolder::write_whole(const QString &name, QByteArrayView bytes)
     // Looked at again just before the new file takes the name: what was swapped in since is
     // refused as it would have been at first. A swap after this replaces only the name.
     Failure refused;
-    if (!error && ::fstatat(folder_fd, file.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        refused = refusal(name, st);
-    if (!error && !refused && testing::replace_item(folder_fd, fresh.constData(), folder_fd, file.constData()) != 0)
+    if (!error && ::fstatat(native->folder_fd, file.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        refused = native->refusal(name, st);
+    if (!error && !refused
+        && testing::replace_item(native->folder_fd, fresh.constData(), native->folder_fd, file.constData())
+               != 0)
         error = errno;
     if (error || refused) {
-        remove_made(fresh, made);
+        native->remove_made(fresh, made);
         return refused ? refused : failure(name, error);
     }
     return {};
@@ -231,14 +248,14 @@ Failure TargetFolder::write_whole(const QString &name, QByteArrayView bytes)
 
 Failure TargetFolder::make_folder(const QString &name)
 {
-    const QByteArray native_name = native(name);
-    if (::mkdirat(folder_fd, native_name.constData(), 0777) == 0)
+    const QByteArray native_name = on_disk(name);
+    if (::mkdirat(native->folder_fd, native_name.constData(), 0777) == 0)
         return {};
     if (errno != EEXIST)
         return failure(name, errno);
     // An existing folder, or a link to one, is reused.
     struct stat st;
-    if (::fstatat(folder_fd, native_name.constData(), &st, 0) == 0 && S_ISDIR(st.st_mode))
+    if (::fstatat(native->folder_fd, native_name.constData(), &st, 0) == 0 && S_ISDIR(st.st_mode))
         return {};
     return failure(name, EEXIST);
 }

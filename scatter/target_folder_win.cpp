@@ -51,11 +51,26 @@ bool is_link(DWORD attributes)
 
 } // namespace
 
-TargetFolder::~TargetFolder()
+struct TargetFolder::Native
 {
-    if (folder_handle != INVALID_HANDLE_VALUE)
-        CloseHandle(folder_handle);
-}
+    explicit Native(const TargetFolder &target) : target(target) {}
+    ~Native()
+    {
+        if (folder_handle != INVALID_HANDLE_VALUE)
+            CloseHandle(folder_handle);
+    }
+    std::wstring item_path(const QString &name) const;
+    Failure open_file(const QString &name, DWORD access, HANDLE &handle, bool &created) const;
+    Failure refusal_at(const QString &name, HANDLE checked = nullptr) const;
+
+    const TargetFolder &target;
+    std::wstring folder; // absolute, in native form
+    // Held without delete sharing, so the folder can't be moved mid-run.
+    HANDLE folder_handle = INVALID_HANDLE_VALUE;
+};
+
+TargetFolder::TargetFolder(const QString &path) : path(path), native(std::make_unique<Native>(*this)) {}
+TargetFolder::~TargetFolder() = default;
 
 // Qt's qt_error_string() reads some Windows codes as errno values (28 would be "No space
 // left on device"); the system's own words, in the user's language, are what is wanted.
@@ -74,24 +89,25 @@ QString TargetFolder::system_reason(int error_code)
     return reason;
 }
 
-std::wstring TargetFolder::item_path(const QString &name) const
+std::wstring TargetFolder::Native::item_path(const QString &name) const
 {
     return folder + L'\\' + name.toStdWString();
 }
 
 Failure TargetFolder::create()
 {
-    folder = QDir::toNativeSeparators(QDir::cleanPath(shown_path())).toStdWString();
-    if (const DWORD error = make_path(folder))
+    native->folder = QDir::toNativeSeparators(QDir::cleanPath(shown_path())).toStdWString();
+    if (const DWORD error = make_path(native->folder))
         return failure({}, int(error));
     // Backup semantics open a folder; no delete sharing keeps it from being renamed or
     // replaced while the run makes items in it by name.
-    folder_handle = CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (folder_handle == INVALID_HANDLE_VALUE)
+    native->folder_handle =
+        CreateFileW(native->folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (native->folder_handle == INVALID_HANDLE_VALUE)
         return failure({}, int(GetLastError()));
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(folder_handle, &info))
+    if (!GetFileInformationByHandle(native->folder_handle, &info))
         return failure({}, int(GetLastError()));
     if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return failure({}, ERROR_DIRECTORY);
@@ -100,7 +116,8 @@ Failure TargetFolder::create()
 
 // Opens or creates name as a regular file. The link itself is opened rather than followed,
 // and a name with more than one hard link is refused, so nothing outside the folder changes.
-Failure TargetFolder::open_file(const QString &name, unsigned long access, void *&handle, bool &created) const
+Failure TargetFolder::Native::open_file(const QString &name, DWORD access, HANDLE &handle,
+                                        bool &created) const
 {
     const std::wstring file = item_path(name);
     handle = CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -110,25 +127,25 @@ Failure TargetFolder::open_file(const QString &name, unsigned long access, void 
         // A folder (or a link to one) can't be opened as a file: say what is in the way.
         const DWORD attributes = GetFileAttributesW(file.c_str());
         if (is_link(attributes))
-            return a_link(name);
+            return target.a_link(name);
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-            return not_a_regular_file(name);
-        return failure(name, int(error));
+            return target.not_a_regular_file(name);
+        return target.failure(name, int(error));
     }
     created = GetLastError() != ERROR_ALREADY_EXISTS;
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(handle, &info))
-        return failure(name, int(GetLastError()));
+        return target.failure(name, int(GetLastError()));
     if (is_link(info.dwFileAttributes) || info.nNumberOfLinks > 1)
-        return a_link(name);
+        return target.a_link(name);
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || GetFileType(handle) != FILE_TYPE_DISK)
-        return not_a_regular_file(name);
+        return target.not_a_regular_file(name);
     return {};
 }
 
 // What is at name, looked at without following a link: nothing (fine), or the reason it
 // can't be used. With a handle given, the name must still lead to that very file.
-Failure TargetFolder::refusal_at(const QString &name, void *checked) const
+Failure TargetFolder::Native::refusal_at(const QString &name, HANDLE checked) const
 {
     Handle file(CreateFileW(item_path(name).c_str(), FILE_READ_ATTRIBUTES,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -137,25 +154,25 @@ Failure TargetFolder::refusal_at(const QString &name, void *checked) const
         const DWORD error = GetLastError();
         if (!checked && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND))
             return {};
-        return failure(name, int(error));
+        return target.failure(name, int(error));
     }
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(file.h, &info))
-        return failure(name, int(GetLastError()));
+        return target.failure(name, int(GetLastError()));
     if (is_link(info.dwFileAttributes) || info.nNumberOfLinks > 1)
-        return a_link(name);
+        return target.a_link(name);
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || GetFileType(file.h) != FILE_TYPE_DISK)
-        return not_a_regular_file(name);
+        return target.not_a_regular_file(name);
     if (checked) {
         BY_HANDLE_FILE_INFORMATION was;
         if (!GetFileInformationByHandle(checked, &was))
-            return failure(name, int(GetLastError()));
+            return target.failure(name, int(GetLastError()));
         if (was.dwVolumeSerialNumber != info.dwVolumeSerialNumber || was.nFileIndexHigh != info.nFileIndexHigh
             || was.nFileIndexLow != info.nFileIndexLow)
-            return failure(name, ERROR_SHARING_VIOLATION);
+            return target.failure(name, ERROR_SHARING_VIOLATION);
         // A hard link made since the file was opened.
         if (was.nNumberOfLinks > 1)
-            return a_link(name);
+            return target.a_link(name);
     }
     return {};
 }
@@ -164,12 +181,12 @@ Failure TargetFolder::touch(const QString &name)
 {
     Handle file;
     bool created = false;
-    if (Failure failed = open_file(name, FILE_WRITE_ATTRIBUTES, file.h, created))
+    if (Failure failed = native->open_file(name, FILE_WRITE_ATTRIBUTES, file.h, created))
         return failed;
     if (created)
         return {};
     // The time is set through the handle that was checked, once the name is seen to lead to it.
-    if (Failure refused = refusal_at(name, file.h))
+    if (Failure refused = native->refusal_at(name, file.h))
         return refused;
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
@@ -182,14 +199,15 @@ Failure TargetFolder::touch(const QString &name)
 // for writing, and a failure leaves it as it was.
 Failure TargetFolder::write_whole(const QString &name, QByteArrayView bytes)
 {
-    if (Failure refused = refusal_at(name))
+    if (Failure refused = native->refusal_at(name))
         return refused;
     std::wstring fresh;
     Handle file;
     for (int attempt = 0; !file.valid() && attempt < 100; ++attempt) {
-        fresh = folder + L"\\." + name.toStdWString() + L".ostrolan-" + std::to_wstring(GetCurrentProcessId())
-                + L'-' + std::to_wstring(attempt);
-        file.h = CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        fresh = native->folder + L"\\." + name.toStdWString() + L".ostrolan-"
+                + std::to_wstring(GetCurrentProcessId()) + L'-' + std::to_wstring(attempt);
+        file.h =
+            CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (!file.valid() && GetLastError() != ERROR_FILE_EXISTS)
             return failure(name, int(GetLastError()));
     }
@@ -197,13 +215,13 @@ Failure TargetFolder::write_whole(const QString &name, QByteArrayView bytes)
         return failure(name, ERROR_FILE_EXISTS);
     DWORD written = 0;
     Failure failed;
-    if (!WriteFile(file.h, bytes.data(), DWORD(bytes.size()), &written, nullptr) || written != DWORD(bytes.size())
-        || !file.close())
+    if (!WriteFile(file.h, bytes.data(), DWORD(bytes.size()), &written, nullptr)
+        || written != DWORD(bytes.size()) || !file.close())
         failed = failure(name, int(GetLastError()));
     // Looked at again just before the new file takes the name.
     if (!failed)
-        failed = refusal_at(name);
-    if (!failed && !MoveFileExW(fresh.c_str(), item_path(name).c_str(), MOVEFILE_REPLACE_EXISTING))
+        failed = native->refusal_at(name);
+    if (!failed && !MoveFileExW(fresh.c_str(), native->item_path(name).c_str(), MOVEFILE_REPLACE_EXISTING))
         failed = failure(name, int(GetLastError()));
     if (failed) {
         file.close();
@@ -214,7 +232,7 @@ Failure TargetFolder::write_whole(const QString &name, QByteArrayView bytes)
 
 Failure TargetFolder::make_folder(const QString &name)
 {
-    const std::wstring item = item_path(name);
+    const std::wstring item = native->item_path(name);
     if (CreateDirectoryW(item.c_str(), nullptr))
         return {};
     if (GetLastError() != ERROR_ALREADY_EXISTS)

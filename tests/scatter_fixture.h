@@ -57,8 +57,11 @@ inline QString expected_name(std::string_view kind, int idx, int folder_number)
 // The program's kind of this key.
 inline const scatter::Kind &kind_of(std::string_view key)
 {
-    return *std::find_if(scatter::kinds.begin(), scatter::kinds.end(),
-                         [&](const scatter::Kind &kind) { return kind.key == key; });
+    const auto kind = std::find_if(scatter::kinds.begin(), scatter::kinds.end(),
+                                   [&](const scatter::Kind &kind) { return kind.key == key; });
+    if (kind == scatter::kinds.end())
+        qFatal("no kind with the key %.*s", int(key.size()), key.data());
+    return *kind;
 }
 
 // The items a run with this seed should make: its draws, named and numbered as expected.

@@ -89,22 +89,28 @@ void TestPosition::read_what_is_not_a_position_file()
 
 void TestPosition::fits_data()
 {
+    QTest::addColumn<QString>("platform");
     QTest::addColumn<QPoint>("top_left");
     QTest::addColumn<bool>("fits");
-    QTest::newRow("origin") << QPoint(0, 0) << true;
-    QTest::newRow("right edge at the limit") << QPoint(32767 - 580, 5) << true;
-    QTest::newRow("one past it") << QPoint(32767 - 580 + 1, 5) << false;
-    QTest::newRow("bottom edge at the limit") << QPoint(5, 32767 - 540) << true;
-    QTest::newRow("one below it") << QPoint(5, 32767 - 540 + 1) << false;
-    QTest::newRow("far out") << QPoint(1000000000, 2000000000) << false;
-    QTest::newRow("largest int") << QPoint(2147483647, 2147483647) << false;
+    QTest::newRow("X11: origin") << u"xcb"_s << QPoint(0, 0) << true;
+    QTest::newRow("X11: right edge at the limit") << u"xcb"_s << QPoint(32767 - 580, 5) << true;
+    QTest::newRow("X11: one past it") << u"xcb"_s << QPoint(32767 - 580 + 1, 5) << false;
+    QTest::newRow("X11: bottom edge at the limit") << u"xcb"_s << QPoint(5, 32767 - 540) << true;
+    QTest::newRow("X11: one below it") << u"xcb"_s << QPoint(5, 32767 - 540 + 1) << false;
+    QTest::newRow("X11: far out") << u"xcb"_s << QPoint(1000000000, 2000000000) << false;
+    QTest::newRow("Windows: beyond X11's limit") << u"windows"_s << QPoint(40000, 5) << true;
+    QTest::newRow("Windows: right edge at the largest int")
+        << u"windows"_s << QPoint(2147483647 - 580, 5) << true;
+    QTest::newRow("Windows: one past it") << u"windows"_s << QPoint(2147483647 - 580 + 1, 5) << false;
+    QTest::newRow("Windows: largest int") << u"windows"_s << QPoint(2147483647, 2147483647) << false;
 }
 
 void TestPosition::fits()
 {
+    QFETCH(QString, platform);
     QFETCH(QPoint, top_left);
     QFETCH(bool, fits);
-    QCOMPARE(position::fits(top_left, QSize(580, 540), 32767), fits);
+    QCOMPARE(position::fits(top_left, QSize(580, 540), platform), fits);
 }
 
 void TestPosition::format_data()

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void read_skips_a_fifo();
     void read_never_waits_on_a_fifo_swapped_in();
     void write_replaces_a_link();
+    void write_leaves_the_old_file_whole();
     void write_where_the_user_may_not();
     void write_clears_its_own_stale_temporary_files();
 };
@@ -104,6 +105,25 @@ void TestPositionPosix::write_replaces_a_link()
     QVERIFY(position::write(path, QPoint(1, 2)));
     QCOMPARE(read(victim), QByteArray("precious"));
     QVERIFY(!QFileInfo(path).isSymLink());
+    QCOMPARE(read(path), QByteArray(R"({"x": 1, "y": 2})"));
+}
+
+// A new file takes the name: whoever has the old one open, or holds another link to it, keeps
+// its bytes whole, never a file cut short or half new.
+void TestPositionPosix::write_leaves_the_old_file_whole()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"ostrolan_config.json"_s);
+    const QByteArray old_text = R"({"x": 123456, "y": 654321})";
+    QVERIFY(put(path, old_text));
+    const QString other_link = dir.filePath(u"other link"_s);
+    QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(other_link).constData()) == 0);
+    QFile reader(path);
+    QVERIFY(reader.open(QIODevice::ReadOnly));
+
+    QVERIFY(position::write(path, QPoint(1, 2)));
+    QCOMPARE(reader.readAll(), old_text);
+    QCOMPARE(read(other_link), old_text);
     QCOMPARE(read(path), QByteArray(R"({"x": 1, "y": 2})"));
 }
 

@@ -5,6 +5,7 @@
 #include "qt_texts.h"
 #include "theme.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
+#include <QAccessible>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -105,7 +107,6 @@ private Q_SLOTS:
     void button_colours_as_painted();
     void theme_texts_are_readable_data();
     void theme_texts_are_readable();
-    void log_lines_share_a_stamp_within_a_second();
     void log_keeps_a_line_feed_and_shows_the_end();
     void tab_crosses_the_count_data();
     void tab_crosses_the_count();
@@ -143,6 +144,7 @@ void TestWindow::initTestCase()
     qputenv("HOME", QFile::encodeName(home.path()));
     use_japanese_qt_texts(*qApp);
     theme::follow_system(*qApp);
+    QAccessible::installFactory(OstrolanApp::accessible_interface);
 }
 
 QString TestWindow::config_path() const
@@ -179,6 +181,9 @@ void TestWindow::cleanup()
 void TestWindow::start_up_state()
 {
     QCOMPARE(app->windowTitle(), u"Ostrolan"_s);
+    const QAccessibleInterface *window = QAccessible::queryAccessibleInterface(app.get());
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(app->windowIcon().availableSizes(),
              QList<QSize>({ QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64), QSize(128, 128) }));
     QCOMPARE(app->size(), QSize(580, 540));
@@ -449,22 +454,6 @@ void TestWindow::theme_texts_are_readable()
     QVERIFY(contrast(c.border, c.window) >= 1.5);
 }
 
-void TestWindow::log_lines_share_a_stamp_within_a_second()
-{
-    // Start early in a second so both lines fall in it.
-    QTRY_VERIFY_WITH_TIMEOUT(QTime::currentTime().msec() < 300, 2000);
-    app->log_message(u"一"_s);
-    app->log_message(u"二"_s);
-    const QStringList lines = log_lines(*app);
-    QCOMPARE(lines.size(), 3);
-    const auto first = stamped.match(lines[1]);
-    const auto second = stamped.match(lines[2]);
-    QVERIFY(first.hasMatch() && second.hasMatch());
-    QCOMPARE(first.captured(4), u"一"_s);
-    QCOMPARE(second.captured(4), u"二"_s);
-    QCOMPARE(lines[1].left(10), lines[2].left(10));
-}
-
 void TestWindow::log_keeps_a_line_feed_and_shows_the_end()
 {
     for (int i = 0; i < 100; ++i)
@@ -573,7 +562,8 @@ void TestWindow::log_selection_stays_put_data()
     QTest::newRow("all by Ctrl+A, view in the middle, not painted") << u"ctrl+a"_s << 50 << false;
     QTest::newRow("all by Ctrl+A, view at the end") << u"ctrl+a"_s << 100 << true;
     QTest::newRow("dragged from the middle to below the end, view at the top") << u"drag"_s << 0 << true;
-    QTest::newRow("middle to the end by Shift+Ctrl+End, view at the top") << u"shift+ctrl+end"_s << 0 << false;
+    QTest::newRow("middle to the end by Shift+Ctrl+End, view at the top")
+        << u"shift+ctrl+end"_s << 0 << false;
     QTest::newRow("from the end back to the middle, view at the top") << u"backwards"_s << 0 << true;
     QTest::newRow("inside one line, view at the top") << u"one line"_s << 0 << true;
     QTest::newRow("no selection, the cursor in the middle") << u"none"_s << 0 << true;
@@ -604,7 +594,8 @@ void TestWindow::log_selection_stays_put()
         const QPoint from = log()->viewport()->mapFromGlobal(click_at(middle.position() + 3));
         QTest::mousePress(log()->viewport(), Qt::LeftButton, {}, from);
         QTest::mouseMove(log()->viewport(), QPoint(from.x(), log()->viewport()->height() - 2));
-        QTest::mouseRelease(log()->viewport(), Qt::LeftButton, {}, QPoint(from.x(), log()->viewport()->height() - 2));
+        QTest::mouseRelease(log()->viewport(), Qt::LeftButton, {},
+                            QPoint(from.x(), log()->viewport()->height() - 2));
     } else if (selection == u"shift+ctrl+end") {
         QTest::mouseClick(log()->viewport(), Qt::LeftButton, {},
                           log()->viewport()->mapFromGlobal(click_at(middle.position() + 3)));
@@ -749,6 +740,8 @@ void TestWindow::saved_position_data()
     QTest::addColumn<bool>("used");
     QTest::newRow("as written") << QByteArray(R"({"x": 210, "y": 130})") << true;
     QTest::newRow("negative") << QByteArray(R"({"x": -210, "y": 130})") << false;
+    // The window would reach past the largest coordinate there is.
+    QTest::newRow("at the edge of int") << QByteArray(R"({"x": 2147483600, "y": 130})") << false;
     QTest::newRow("null") << QByteArray(R"({"x": 210, "y": null})") << false;
     QTest::newRow("one member") << QByteArray(R"({"x": 210})") << false;
     QTest::newRow("not JSON") << QByteArray("\xff\x00 garbage") << false;

@@ -3,6 +3,7 @@
 
 #include "position.h"
 #include "scatter.h"
+#include "system.h"
 #include "theme.h"
 
 #include <QAccessibleWidget>
@@ -30,11 +31,6 @@
 #include <limits>
 #include <optional>
 #include <utility>
-
-#ifdef Q_OS_UNIX
-#include <pwd.h>
-#include <unistd.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -106,19 +102,6 @@ bool platform_places_windows()
     return !QGuiApplication::platformName().startsWith(u"wayland"_s);
 }
 
-// The home folder as shells find it: HOME, or the account's own when HOME is unset or empty
-// (QDir::homePath() would give "/").
-QString home_folder()
-{
-#ifdef Q_OS_UNIX
-    if (qEnvironmentVariableIsEmpty("HOME")) {
-        if (const passwd *account = ::getpwuid(::getuid()))
-            return QFile::decodeName(account->pw_dir);
-    }
-#endif
-    return QDir::homePath();
-}
-
 // The folder itself if it exists, else the nearest one above it that does; a relative path is
 // taken against the working folder, as a run takes it.
 QString existing_folder_at_or_above(const QString &typed)
@@ -171,20 +154,6 @@ private:
     const QSize size;
 };
 
-// Screen readers are told that the program's top-level widget is a window.
-QAccessibleInterface *window_role(const QString &class_name, QObject *object)
-{
-    if (class_name == u"OstrolanApp"_s && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
-}
-
-// X11 keeps window coordinates in 16 bits: a place beyond them would wrap round to another.
-int largest_coordinate()
-{
-    return QGuiApplication::platformName() == u"xcb"_s ? 32767 : std::numeric_limits<int>::max();
-}
-
 void scroll_to_end(QPlainTextEdit *log)
 {
     QScrollBar *scroll = log->verticalScrollBar();
@@ -196,7 +165,8 @@ void scroll_to_end(QPlainTextEdit *log)
 class Place
 {
 public:
-    Place(QTextDocument *document, int at) : at_end(at > 0 && at == document->characterCount() - 1), cursor(document)
+    Place(QTextDocument *document, int at)
+        : at_end(at > 0 && at == document->characterCount() - 1), cursor(document)
     {
         cursor.setPosition(at_end ? at - 1 : at);
     }
@@ -216,7 +186,8 @@ public:
     {
         const QTextCursor selected = log->textCursor();
         if (selected.hasSelection())
-            ends.emplace(Place(log->document(), selected.anchor()), Place(log->document(), selected.position()));
+            ends.emplace(Place(log->document(), selected.anchor()),
+                         Place(log->document(), selected.position()));
     }
     ~KeptSelection()
     {
@@ -316,7 +287,14 @@ QString default_config_path()
 
 QString default_desktop_path()
 {
-    return QDir::toNativeSeparators(home_folder() + u"/Desktop"_s);
+    return QDir::toNativeSeparators(os::home_folder() + u"/Desktop"_s);
+}
+
+QAccessibleInterface *OstrolanApp::accessible_interface(const QString &, QObject *object)
+{
+    if (auto *window = qobject_cast<OstrolanApp *>(object))
+        return new QAccessibleWidget(window, QAccessible::Window);
+    return nullptr;
 }
 
 OstrolanApp::OstrolanApp(const QString &config_path, const QString &desktop_path, FolderChooser choose_folder,
@@ -324,8 +302,6 @@ OstrolanApp::OstrolanApp(const QString &config_path, const QString &desktop_path
     : QWidget(parent), config_path(config_path), desktop_path(desktop_path),
       choose_folder(std::move(choose_folder))
 {
-    static const bool window_role_known = (QAccessible::installFactory(window_role), true);
-    Q_UNUSED(window_role_known);
     setWindowTitle(title);
     setWindowIcon(program_icon());
     restore_window_position();
@@ -540,7 +516,7 @@ void OstrolanApp::restore_window_position()
     if (!platform_places_windows())
         return;
     if (const std::optional<QPoint> top_left = position::read(config_path);
-        top_left && position::fits(*top_left, size(), largest_coordinate()))
+        top_left && position::fits(*top_left, size(), QGuiApplication::platformName()))
         move(*top_left);
 }
 

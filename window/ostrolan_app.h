@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QAccessibleInterface;
 class QButtonGroup;
 class QLineEdit;
 class QPlainTextEdit;
@@ -30,6 +31,9 @@ class OstrolanApp : public QWidget
 public:
     OstrolanApp(const QString &config_path, const QString &desktop_path,
                 FolderChooser choose_folder = ask_for_folder, QWidget *parent = nullptr);
+
+    // Tells screen readers that the window is a window (for QAccessible::installFactory).
+    static QAccessibleInterface *accessible_interface(const QString &class_name, QObject *object);
 
     void generate_files();
     void browse_folder();

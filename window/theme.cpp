@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "theme.h"
 
+#include "system.h"
+
 #ifdef OSTROLAN_DESKTOP_PORTAL
 #include "portal.h"
 #endif
 
 #include <QApplication>
-#include <QDir>
 #include <QFontDatabase>
 #include <QPalette>
-#include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleHints>
@@ -57,26 +57,8 @@ bool system_prefers_dark()
         scheme != Qt::ColorScheme::Unknown)
         return scheme == Qt::ColorScheme::Dark;
 #endif
-#if defined(Q_OS_WIN)
-    const QSettings personalize(
-        u"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"_s,
-        QSettings::NativeFormat);
-    if (personalize.contains(u"AppsUseLightTheme"_s))
-        return personalize.value(u"AppsUseLightTheme"_s).toInt() == 0;
-#elif defined(Q_OS_UNIX)
-    // What GTK desktops (GNOME, Xfce, Cinnamon) say, where Qt 6.4 can't tell.
-    const QByteArray gtk_theme = qgetenv("GTK_THEME").toLower();
-    if (!gtk_theme.isEmpty())
-        return gtk_theme.endsWith(":dark") || gtk_theme.endsWith("-dark");
-    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + u"/.config"_s);
-    const QSettings gtk(config + u"/gtk-3.0/settings.ini"_s, QSettings::IniFormat);
-    // GTK reads a true setting as 1, true or yes, in any case.
-    const QString prefer_dark =
-        gtk.value(u"Settings/gtk-application-prefer-dark-theme"_s).toString().toLower();
-    if (prefer_dark == u"1"_s || prefer_dark == u"true"_s || prefer_dark == u"yes"_s
-        || gtk.value(u"Settings/gtk-theme-name"_s).toString().endsWith(u"-dark"_s, Qt::CaseInsensitive))
-        return true;
-#endif
+    if (const std::optional<bool> dark = os::desktop_prefers_dark())
+        return *dark;
     // A platform theme that follows the desktop hands over a dark palette.
     return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
 }

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// What differs between the systems the program runs on (system_posix.cpp, system_win.cpp).
+namespace os {
+
+// The home folder as the system's own programs find it.
+QString home_folder();
+
+// Before the application object: what Qt is told about the platform here.
+void prepare_qt();
+
+// Why no window can be shown, where that is plain before Qt tries; empty otherwise.
+QString no_display_reason();
+
+// Whether the desktop's own settings ask for a dark appearance, where they say.
+std::optional<bool> desktop_prefers_dark();
+
+} // namespace os

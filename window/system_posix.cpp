@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#include "system.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include <pwd.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace os {
+
+// HOME, or the account's own when HOME is unset or empty, as shells do (QDir::homePath()
+// would give "/").
+QString home_folder()
+{
+    if (qEnvironmentVariableIsEmpty("HOME")) {
+        if (const passwd *account = ::getpwuid(::getuid()))
+            return QFile::decodeName(account->pw_dir);
+    }
+    return QDir::homePath();
+}
+
+void prepare_qt() {}
+
+QString no_display_reason()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return u"DISPLAY も WAYLAND_DISPLAY も設定されていません"_s;
+    return {};
+}
+
+// What GTK desktops (GNOME, Xfce, Cinnamon) say, where Qt 6.4 can't tell.
+std::optional<bool> desktop_prefers_dark()
+{
+    const QByteArray gtk_theme = qgetenv("GTK_THEME").toLower();
+    if (!gtk_theme.isEmpty())
+        return gtk_theme.endsWith(":dark") || gtk_theme.endsWith("-dark");
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + u"/.config"_s);
+    const QSettings gtk(config + u"/gtk-3.0/settings.ini"_s, QSettings::IniFormat);
+    // GTK reads a true setting as 1, true or yes, in any case.
+    const QString prefer_dark =
+        gtk.value(u"Settings/gtk-application-prefer-dark-theme"_s).toString().toLower();
+    if (prefer_dark == u"1"_s || prefer_dark == u"true"_s || prefer_dark == u"yes"_s
+        || gtk.value(u"Settings/gtk-theme-name"_s).toString().endsWith(u"-dark"_s, Qt::CaseInsensitive))
+        return true;
+    return std::nullopt;
+}
+
+} // namespace os
