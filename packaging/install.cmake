@@ -84,7 +84,7 @@ install(TARGETS ostrolan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT d
 install(FILES ${linux}/ostrolan.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT desktop)
 install(FILES ${linux}/ostrolan.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         COMPONENT desktop)
-foreach(size 16 22 24 32 48 64 128 256)
+foreach(size IN LISTS OSTROLAN_ICON_SIZES)
     install(FILES ${linux}/icons/ostrolan-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME ostrolan.png COMPONENT desktop)

@@ -63,4 +63,8 @@ QString item_name(const Kind &kind, int idx, int folder_number);
 // failure is logged and ends the run; what was made before it stays.
 void generate_files(const QString &target, int count, QRandomGenerator &rng, const LogSink &log);
 
+// The folder a typed target names, absolute: a relative path is taken against the working
+// folder, and an empty one is the working folder itself.
+QString absolute_folder(const QString &typed);
+
 } // namespace scatter

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "target_folder.h"
 
+#include "scatter.h"
 #include "texts.h"
 
 #include <QDir>
@@ -9,9 +10,14 @@ using namespace Qt::StringLiterals;
 
 namespace scatter {
 
+QString absolute_folder(const QString &typed)
+{
+    return typed.isEmpty() ? QDir::currentPath() : QDir::current().absoluteFilePath(typed);
+}
+
 QString TargetFolder::shown_path(const QString &name) const
 {
-    const QString absolute = path.isEmpty() ? QDir::currentPath() : QDir::current().absoluteFilePath(path);
+    const QString absolute = absolute_folder(path);
     return QDir::toNativeSeparators(name.isEmpty() ? absolute : absolute + u'/' + name);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "target_folder.h"
 
+#include "scatter.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,7 +80,7 @@ QString TargetFolder::system_reason(int error_code)
 
 Failure TargetFolder::create()
 {
-    const QByteArray folder = on_disk(path.isEmpty() ? u"."_s : path);
+    const QByteArray folder = on_disk(absolute_folder(path));
     if (const int error = make_path(folder))
         return failure({}, error);
 #ifdef O_PATH

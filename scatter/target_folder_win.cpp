@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "target_folder.h"
 
+#include "scatter.h"
+
 #include <QDir>
 
 #include <windows.h>
@@ -96,7 +98,7 @@ std::wstring TargetFolder::Native::item_path(const QString &name) const
 
 Failure TargetFolder::create()
 {
-    native->folder = QDir::toNativeSeparators(QDir::cleanPath(shown_path())).toStdWString();
+    native->folder = QDir::toNativeSeparators(QDir::cleanPath(absolute_folder(path))).toStdWString();
     if (const DWORD error = make_path(native->folder))
         return failure({}, int(error));
     // Backup semantics open a folder; no delete sharing keeps it from being renamed or

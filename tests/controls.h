@@ -22,7 +22,10 @@ struct Controls
     }
     QLineEdit *entry() const { return named<QLineEdit>("path_var"); }
     QPushButton *browse() const { return named<QPushButton>("btn_browse"); }
-    QRadioButton *count(int c) const { return named<QRadioButton>(c == 10 ? "count_10" : c == 20 ? "count_20" : "count_30"); }
+    QRadioButton *count(int c) const
+    {
+        return named<QRadioButton>(c == 10 ? "count_10" : c == 20 ? "count_20" : "count_30");
+    }
     QPushButton *generate() const { return named<QPushButton>("btn_generate"); }
     QPlainTextEdit *log() const { return named<QPlainTextEdit>("log_textbox"); }
     QPushButton *close() const { return named<QPushButton>("btn_close"); }

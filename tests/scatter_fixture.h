@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // What the scatter tests share: the run's lines and the items a seed makes.
+#include "expected.h"
 #include "files.h"
 #include "placeholders.h"
 #include "scatter.h"
@@ -17,12 +18,12 @@
 
 using namespace Qt::StringLiterals;
 
-inline const auto start_line = u"--- 生成開始: 合計 %1 件の作成を開始します ---"_s;
-inline const auto end_line = u"✨ 生成完了: 合計 %1 個のファイル/フォルダを作成しました。"_s;
-inline const auto error_prefix = u"⚠️ 生成エラー発生: "_s;
-inline const auto folder_name = u"新しいフォルダー"_s;
-inline const auto a_link = u"リンクなので書き込みません: %1"_s;
-inline const auto not_a_regular_file = u"通常のファイルではありません: %1"_s;
+inline const QString start_line = expected("run_start");
+inline const QString end_line = expected("done");
+inline const QString error_prefix = expected_prefix("error");
+inline const QString folder_name = expected("folder");
+inline const QString a_link = expected("a_link");
+inline const QString not_a_regular_file = expected("not_a_regular_file");
 
 struct Item
 {
@@ -30,25 +31,24 @@ struct Item
     QString name;
 };
 
-// The names a person expects, written out here apart from the program's own table.
+// The names a person expects, written out apart from the program's own table: the stems in
+// tests/expected_texts, under the kind's key.
 inline QString expected_name(std::string_view kind, int idx, int folder_number)
 {
     struct Named
     {
         std::string_view kind;
-        const char16_t *stem;
         const char16_t *extension;
     };
     static const Named names[] = {
-        { "word", u"文書", u".docx" },     { "excel", u"表計算", u".xlsx" }, { "txt", u"メモ", u".txt" },
-        { "bat", u"スクリプト", u".bat" }, { "png", u"画像", u".png" },      { "jpg", u"写真", u".jpg" },
-        { "mp4", u"動画", u".mp4" },       { "wmv", u"映像", u".wmv" },
+        { "word", u".docx" }, { "excel", u".xlsx" }, { "txt", u".txt" }, { "bat", u".bat" },
+        { "png", u".png" },   { "jpg", u".jpg" },    { "mp4", u".mp4" }, { "wmv", u".wmv" },
     };
     if (kind == "folder")
         return folder_number == 1 ? folder_name : u"%1 (%2)"_s.arg(folder_name).arg(folder_number);
     for (const Named &named : names) {
         if (named.kind == kind)
-            return QString::fromUtf16(named.stem) + u'_' + QString::number(idx).rightJustified(3, u'0')
+            return expected(named.kind.data()) + u'_' + QString::number(idx).rightJustified(3, u'0')
                    + QString::fromUtf16(named.extension);
     }
     return u"<no such kind>"_s;
@@ -102,9 +102,9 @@ inline QStringList run(const QString &target, int count, quint32 seed)
 inline QByteArray expected_content(std::string_view kind)
 {
     if (kind == "txt")
-        return u"テストデータ"_s.toUtf8();
+        return expected("txt_content").toUtf8();
     if (kind == "bat")
-        return "@echo off";
+        return expected("bat_content").toUtf8();
     if (kind == "png")
         return scatter::minimal_png().toByteArray();
     if (kind == "jpg")

@@ -4,6 +4,7 @@
 // OSTROLAN_MONKEY_SEED (one seed alone) and OSTROLAN_MONKEY_ACTIONS (per seed) make it longer.
 
 #include "controls.h"
+#include "expected.h"
 #include "files.h"
 #include "ostrolan_app.h"
 
@@ -79,10 +80,16 @@ int setting(const char *name, int otherwise)
 }
 
 const QRegularExpression logged(u"^\\[\\d\\d:\\d\\d:\\d\\d\\] (.*)$"_s);
-const auto start_prefix = u"--- 生成開始: 合計 "_s;
-const auto item_prefix = u"作成: "_s;
-const QRegularExpression end_line(u"^✨ 生成完了: 合計 (10|20|30) 個のファイル/フォルダを作成しました。$"_s);
-const auto error_prefix = u"⚠️ 生成エラー発生: "_s;
+const QString start_prefix = expected_prefix("run_start");
+const QString item_prefix = expected_prefix("made");
+// A run's end line, of any of the three counts.
+const QRegularExpression end_line = [] {
+    const QString done = expected("done");
+    const qsizetype count_at = done.indexOf(u"%1"_s);
+    return QRegularExpression(u"^"_s + QRegularExpression::escape(done.left(count_at)) + u"(10|20|30)"_s
+                              + QRegularExpression::escape(done.mid(count_at + 2)) + u"$"_s);
+}();
+const QString error_prefix = expected_prefix("error");
 
 // Every file and folder under root, with what would show a change to it.
 using Snapshot = std::map<QString, std::array<qint64, 6>>;
@@ -96,7 +103,9 @@ Snapshot snapshot(const QString &root)
         const QString path = it.next();
         struct stat status = {};
         if (::lstat(QFile::encodeName(path).constData(), &status) == 0)
-            seen[path] = { qint64(status.st_ino), qint64(status.st_mode), qint64(status.st_size),
+            seen[path] = { qint64(status.st_ino),
+                           qint64(status.st_mode),
+                           qint64(status.st_size),
                            qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
                            qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec,
                            qint64(status.st_nlink) };
@@ -208,8 +217,7 @@ void TestMonkey::person_at_the_window()
         if (rng.bounded(50) == 0)
             QTest::qWait(int(rng.bounded(20)));
     }
-    qInfo("seed %u: %d actions, %d runs, %d closes in %lld ms", seed, actions, runs, closes,
-          took.elapsed());
+    qInfo("seed %u: %d actions, %d runs, %d closes in %lld ms", seed, actions, runs, closes, took.elapsed());
     app.reset();
 }
 
@@ -238,7 +246,8 @@ QString TestMonkey::some_text()
 void TestMonkey::empty_sandbox()
 {
     QDir folder(sandbox.path());
-    for (const QFileInfo &entry : folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+    for (const QFileInfo &entry :
+         folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         QVERIFY(entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath()));
 }
 
@@ -317,13 +326,13 @@ void TestMonkey::act()
         doing("Ctrl+key", key);
         QTest::keyClick(focused, key, Qt::ControlModifier);
     } else if (kind < 68) {
-        static const Qt::Key moves[] = { Qt::Key_Tab,  Qt::Key_Backtab, Qt::Key_Left,     Qt::Key_Right,
-                                         Qt::Key_Up,   Qt::Key_Down,    Qt::Key_Home,     Qt::Key_End,
-                                         Qt::Key_Space, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete,
+        static const Qt::Key moves[] = { Qt::Key_Tab,    Qt::Key_Backtab, Qt::Key_Left,      Qt::Key_Right,
+                                         Qt::Key_Up,     Qt::Key_Down,    Qt::Key_Home,      Qt::Key_End,
+                                         Qt::Key_Space,  Qt::Key_Return,  Qt::Key_Backspace, Qt::Key_Delete,
                                          Qt::Key_PageUp, Qt::Key_PageDown };
         const Qt::Key key = moves[rng.bounded(quint32(std::size(moves)))];
-        const Qt::KeyboardModifiers shift = key == Qt::Key_Backtab || rng.bounded(3) == 0 ? Qt::ShiftModifier
-                                                                                           : Qt::NoModifier;
+        const Qt::KeyboardModifiers shift =
+            key == Qt::Key_Backtab || rng.bounded(3) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
         doing("key", key);
         QTest::keyClick(focused, key, shift);
     } else if (kind < 80) {
@@ -356,8 +365,8 @@ void TestMonkey::act()
         doing("wheel", notches);
         QWidget *view = controls.log()->viewport();
         const QPoint at(int(rng.bounded(view->width())), int(rng.bounded(view->height())));
-        QWheelEvent wheel(at, view->mapToGlobal(at), {}, QPoint(0, notches * 120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent wheel(at, view->mapToGlobal(at), {}, QPoint(0, notches * 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view, &wheel);
     } else {
         const quint32 way = rng.bounded(3);
@@ -420,7 +429,8 @@ void TestMonkey::check_runs(QString added, const Snapshot &before)
 
     // What changed in the sandbox is the target folder, the folders above it, and the items
     // the runs logged in it.
-    const QString target = QDir::cleanPath(QDir::current().absoluteFilePath(Controls { *app }.entry()->text()));
+    const QString target =
+        QDir::cleanPath(QDir::current().absoluteFilePath(Controls { *app }.entry()->text()));
     const Snapshot after = snapshot(sandbox.path());
     for (const auto &[path, state] : before)
         QVERIFY2(after.count(path), qPrintable(u"removed: "_s + path));
@@ -431,7 +441,8 @@ void TestMonkey::check_runs(QString added, const Snapshot &before)
         if (path == config_path)
             continue;
         const bool the_target_or_above = path == target || target.startsWith(path + u'/');
-        const bool a_logged_item = QFileInfo(path).path() == target && items.contains(QFileInfo(path).fileName());
+        const bool a_logged_item =
+            QFileInfo(path).path() == target && items.contains(QFileInfo(path).fileName());
         QVERIFY2(the_target_or_above || a_logged_item, qPrintable(u"changed but not logged: "_s + path));
     }
 }
@@ -443,7 +454,8 @@ void TestMonkey::check_after()
         // Closed: the position it left is whole, and the program is started again.
         ++closes;
         const QJsonObject saved = QJsonDocument::fromJson(read(config_path)).object();
-        QVERIFY2(saved.value(u"x"_s).isDouble() && saved.value(u"y"_s).isDouble(), read(config_path).constData());
+        QVERIFY2(saved.value(u"x"_s).isDouble() && saved.value(u"y"_s).isDouble(),
+                 read(config_path).constData());
         app.reset();
         open_window();
         return;

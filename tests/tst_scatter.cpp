@@ -51,7 +51,7 @@ void TestScatter::makes_every_item_and_logs_it()
     QStringList on_disk;
     for (int i = 0; i < count; ++i) {
         const Item &item = items[i];
-        QCOMPARE(lines[i + 1], u"作成: "_s + item.name);
+        QCOMPARE(lines[i + 1], expected("made").arg(item.name));
         const QFileInfo info(target + u'/' + item.name);
         QVERIFY2(info.exists(), qPrintable(item.name));
         if (item.kind == "folder") {
@@ -93,11 +93,11 @@ void TestScatter::names_of_a_known_run()
                                 u"メモ_004.txt"_s,         u"文書_005.docx"_s,        u"新しいフォルダー"_s,
                                 u"新しいフォルダー (2)"_s, u"新しいフォルダー (3)"_s, u"映像_009.wmv"_s,
                                 u"画像_010.png"_s };
-    QStringList expected = { start_line.arg(10) };
+    QStringList wanted = { start_line.arg(10) };
     for (const QString &name : names)
-        expected.append(u"作成: "_s + name);
-    expected.append(end_line.arg(10));
-    QCOMPARE(run(dir.path(), 10, 12), expected);
+        wanted.append(expected("made").arg(name));
+    wanted.append(end_line.arg(10));
+    QCOMPARE(run(dir.path(), 10, 12), wanted);
 }
 
 void TestScatter::draws_kinds_evenly()
@@ -127,7 +127,7 @@ void TestScatter::numbers_folders_afresh_each_run()
     for (int round = 0; round < 2; ++round) {
         QStringList folders;
         for (const QString &line : run(dir.path(), 20, *seed)) {
-            if (line.startsWith(u"作成: "_s + folder_name))
+            if (line.startsWith(expected("made").arg(folder_name)))
                 folders.append(line.mid(4));
         }
         QVERIFY(folders.size() >= 3);
@@ -172,7 +172,7 @@ void TestScatter::second_run_reuses_names()
     for (int i = 0; i < items.size(); ++i) {
         const Item &item = items[i];
         const QString path = dir.filePath(item.name);
-        QCOMPARE(lines[i + 1], u"作成: "_s + item.name);
+        QCOMPARE(lines[i + 1], expected("made").arg(item.name));
         if (item.kind == "folder") {
             QVERIFY(QFileInfo::exists(path + u"/keep"_s));
             continue;

@@ -102,7 +102,7 @@ void TestScatterPosix::reuses_a_linked_folder()
     QVERIFY(QFile::link(dir.filePath(u"elsewhere"_s), dir.filePath(u"target/"_s + folder_name)));
     const QStringList lines = run(dir.filePath(u"target"_s), 10, *seed);
     QCOMPARE(lines.size(), 12);
-    QCOMPARE(lines[1], u"作成: "_s + folder_name);
+    QCOMPARE(lines[1], expected("made").arg(folder_name));
 }
 
 // Root writes anywhere, so the run goes to a user that may not.
@@ -298,8 +298,8 @@ void TestScatterPosix::a_swapped_in_hard_link_is_never_written()
     QVERIFY(!folder.create());
     int refused = 0;
     for (int i = 0; i < 3000; ++i) {
-        const scatter::Failure failed =
-            touching ? folder.touch(u"メモ_001.txt"_s) : folder.write_whole(u"メモ_001.txt"_s, "テストデータ");
+        const scatter::Failure failed = touching ? folder.touch(u"メモ_001.txt"_s)
+                                                 : folder.write_whole(u"メモ_001.txt"_s, "テストデータ");
         refused += failed.has_value();
     }
     stop.dismiss();
@@ -335,8 +335,8 @@ void TestScatterPosix::a_waiting_fifo_reader_is_not_woken()
         ::close(::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
         reader.join();
     });
-    QTRY_VERIFY_WITH_TIMEOUT(reader_id && read(u"/proc/self/task/%1/wchan"_s.arg(reader_id)) == "wait_for_partner",
-                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        reader_id && read(u"/proc/self/task/%1/wchan"_s.arg(reader_id)) == "wait_for_partner", 30000);
 
     scatter::TargetFolder folder(dir.path());
     QVERIFY(!folder.create());

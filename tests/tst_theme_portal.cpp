@@ -65,7 +65,8 @@ void TestThemePortal::without_a_portal_the_desktop_files_decide()
     // The question to a portal that isn't there comes to nothing. The bus answers in order: once
     // a later question is answered, the error for that one is in, and is handled with the
     // events it posted.
-    QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(u"org.freedesktop.portal.Desktop"_s));
+    QVERIFY(
+        !QDBusConnection::sessionBus().interface()->isServiceRegistered(u"org.freedesktop.portal.Desktop"_s));
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QCOMPARE(shown(window), theme::dark().window);

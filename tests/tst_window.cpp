@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "controls.h"
+#include "expected.h"
 #include "files.h"
 #include "ostrolan_app.h"
 #include "qt_texts.h"
@@ -23,16 +24,17 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
-#include <QAccessible>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto started_line = u"Ostrolan が起動しました。生成先を確認してください。"_s;
+const QString started_line = expected("started");
 const QRegularExpression stamped(u"^\\[(\\d\\d):(\\d\\d):(\\d\\d)\\] (.*)$"_s);
 
 QStringList log_lines(const OstrolanApp &app)
@@ -184,8 +186,10 @@ void TestWindow::start_up_state()
     const QAccessibleInterface *window = QAccessible::queryAccessibleInterface(app.get());
     QVERIFY(window);
     QCOMPARE(window->role(), QAccessible::Window);
-    QCOMPARE(app->windowIcon().availableSizes(),
-             QList<QSize>({ QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64), QSize(128, 128) }));
+    QList<QSize> icon_sizes = app->windowIcon().availableSizes();
+    std::sort(icon_sizes.begin(), icon_sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    QCOMPARE(icon_sizes, QList<QSize>({ QSize(16, 16), QSize(22, 22), QSize(24, 24), QSize(32, 32),
+                                        QSize(48, 48), QSize(64, 64), QSize(128, 128) }));
     QCOMPARE(app->size(), QSize(580, 540));
     QCOMPARE(app->minimumSize(), QSize(580, 540));
     QCOMPARE(app->maximumSize(), QSize(580, 540));
@@ -224,7 +228,7 @@ void TestWindow::generate_keys()
     QTest::keyClick(focus(), Qt::Key_F9);
     const QStringList lines = log_lines(*app);
     QCOMPARE(lines.size(), 1 + 22);
-    QVERIFY(lines.last().contains(u"✨ 生成完了: 合計 20 個のファイル/フォルダを作成しました。"_s));
+    QVERIFY(lines.last().contains(expected("done").arg(20)));
     QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 20);
     QVERIFY(app->isVisible());
 }
@@ -321,7 +325,7 @@ void TestWindow::count_choice_changes_the_run()
     const QStringList lines = log_lines(*app);
     QCOMPARE(lines.size(), 1 + count + 2);
     QVERIFY(lines[1].endsWith(u"--- 生成開始: 合計 %1 件の作成を開始します ---"_s.arg(count)));
-    QVERIFY(lines.last().endsWith(u"✨ 生成完了: 合計 %1 個のファイル/フォルダを作成しました。"_s.arg(count)));
+    QVERIFY(lines.last().endsWith(expected("done").arg(count)));
     QVERIFY(lines[count + 1].contains(u"_%1."_s.arg(count, 3, 10, QChar(u'0')))
             || lines[count + 1].contains(u"フォルダー"_s));
     QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), count);
@@ -496,13 +500,13 @@ void TestWindow::tab_crosses_the_count()
     QFETCH(int, chosen);
     QTest::mouseClick(radio(chosen), Qt::LeftButton, {}, QPoint(8, 8));
     QCOMPARE(chosen_count(), chosen);
-    const QString count = u"%1 個"_s.arg(chosen);
+    const QString count = expected("count_choice").arg(chosen);
     auto name = [this] {
         const auto *button = qobject_cast<QAbstractButton *>(focus());
         return button ? button->text() : focus() == log() ? u"log"_s : u"entry"_s;
     };
-    const QStringList forward = { u"参照..."_s,           count,     u"🎲 散らかし生成を実行 (F9)"_s, u"log"_s,
-                                  u"❌ 閉じる (Ctrl+Q)"_s, u"entry"_s };
+    const QStringList forward = { expected("browse"), count,     expected("generate"), u"log"_s,
+                                  expected("close"),  u"entry"_s };
 
     entry()->setFocus();
     QStringList order;
@@ -526,8 +530,8 @@ void TestWindow::tab_crosses_the_count()
 void TestWindow::keyboard_only()
 {
     QCOMPARE(entry()->accessibleName(), u"生成先フォルダー"_s);
-    QCOMPARE(log()->accessibleName(), u"実行ログ"_s);
-    QCOMPARE(radio(10)->parentWidget()->accessibleName(), u"合計生成数"_s);
+    QCOMPARE(log()->accessibleName(), expected("log_name"));
+    QCOMPARE(radio(10)->parentWidget()->accessibleName(), expected("count_group_name"));
 
     // The arrows move between the counts, Up and Down as Left and Right.
     radio(20)->setFocus();
@@ -625,7 +629,7 @@ void TestWindow::log_selection_stays_put()
         QTest::keyClick(log(), Qt::Key_F9);
         const QStringList lines = log_lines(*app);
         QCOMPARE(lines.size(), 1 + 40 + run * 22);
-        QVERIFY(lines.last().endsWith(u"✨ 生成完了: 合計 20 個のファイル/フォルダを作成しました。"_s));
+        QVERIFY(lines.last().endsWith(expected("done").arg(20)));
         const QTextCursor after = log()->textCursor();
         QCOMPARE(after.anchor(), anchor);
         QCOMPARE(after.position(), position);
@@ -661,8 +665,8 @@ void TestWindow::log_keeps_the_newest_lines()
     app->generate_files();
     QCOMPARE(log()->document()->blockCount(), 50000);
     const QStringList lines = log_lines(*app);
-    QVERIFY(lines.last().endsWith(u"✨ 生成完了: 合計 30 個のファイル/フォルダを作成しました。"_s));
-    QVERIFY(!lines.first().contains(u"Ostrolan が起動しました"_s));
+    QVERIFY(lines.last().endsWith(expected("done").arg(30)));
+    QVERIFY(!lines.first().contains(started_line));
 }
 
 void TestWindow::edges_and_marks_stand_out_data()

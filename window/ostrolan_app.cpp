@@ -61,16 +61,6 @@ constexpr int counts[] = { 10, 20, 30 };
 constexpr int log_lines_kept = 50000;
 constexpr int initial_count = 20;
 
-// Fixed fills; the text colours keep at least 4.5:1 against them.
-const auto generate_style = uR"(
-QPushButton { background-color: #2b6cb0; color: #ffffff; }
-QPushButton:hover, QPushButton:pressed { background-color: #2c5282; }
-)"_s;
-const auto close_style = uR"(
-QPushButton { background-color: #718096; color: #000000; }
-QPushButton:hover, QPushButton:pressed { background-color: #4a5568; color: #ffffff; }
-)"_s;
-
 // Stacks widgets top to bottom with the gaps above and below each, as a list of rows.
 class Column
 {
@@ -102,11 +92,11 @@ bool platform_places_windows()
     return !QGuiApplication::platformName().startsWith(u"wayland"_s);
 }
 
-// The folder itself if it exists, else the nearest one above it that does; a relative path is
-// taken against the working folder, as a run takes it.
+// The folder itself if it exists, else the nearest one above it that does, as a run would take
+// the typed path.
 QString existing_folder_at_or_above(const QString &typed)
 {
-    QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(typed));
+    QString folder = QDir::cleanPath(scatter::absolute_folder(typed));
     while (!QFileInfo(folder).isDir()) {
         const QString above = QFileInfo(folder).path();
         if (above == folder)
@@ -257,8 +247,9 @@ protected:
 QIcon program_icon()
 {
     QIcon icon;
-    for (int size : { 16, 32, 48, 64, 128 })
-        icon.addFile(u":/icons/ostrolan-%1.png"_s.arg(size), QSize(size, size));
+    const QDir icons(u":/icons"_s);
+    for (const QString &name : icons.entryList())
+        icon.addFile(icons.filePath(name));
     return icon;
 }
 
@@ -374,7 +365,7 @@ void OstrolanApp::setup_ui()
 
     btn_generate = make_button(generate_text, theme::ui_font(14, true));
     btn_generate->setFixedHeight(42);
-    btn_generate->setStyleSheet(generate_style);
+    btn_generate->setStyleSheet(theme::generate_button_style());
     btn_generate->setAccessibleName(generate_name);
     btn_generate->setAccessibleDescription(generate_description);
     btn_generate->setObjectName(u"btn_generate"_s);
@@ -402,7 +393,7 @@ void OstrolanApp::setup_ui()
 
     btn_close = make_button(close_text, theme::ui_font(14, true));
     btn_close->setFixedSize(200, 38);
-    btn_close->setStyleSheet(close_style);
+    btn_close->setStyleSheet(theme::close_button_style());
     btn_close->setAccessibleName(close_name);
     btn_close->setAccessibleDescription(close_description);
     btn_close->setObjectName(u"btn_close"_s);

@@ -48,6 +48,22 @@ const Colours &dark()
     return colours;
 }
 
+QString generate_button_style()
+{
+    return uR"(
+QPushButton { background-color: #2b6cb0; color: #ffffff; }
+QPushButton:hover, QPushButton:pressed { background-color: #2c5282; }
+)"_s;
+}
+
+QString close_button_style()
+{
+    return uR"(
+QPushButton { background-color: #718096; color: #000000; }
+QPushButton:hover, QPushButton:pressed { background-color: #4a5568; color: #ffffff; }
+)"_s;
+}
+
 bool system_prefers_dark()
 {
     // The platform theme's palette, kept from the first call: ours replaces it.

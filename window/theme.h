@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
 
 class QApplication;
 
@@ -23,6 +24,11 @@ struct Colours
 
 const Colours &light();
 const Colours &dark();
+
+// The two coloured buttons' style sheets: fixed fills, the same in both appearances, with
+// texts that keep 4.5:1 or more against them.
+QString generate_button_style();
+QString close_button_style();
 
 // Whether the desktop asks for a dark appearance, by what it says without being asked over D-Bus.
 bool system_prefers_dark();

@@ -11,10 +11,17 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-GENERATE = "散らかし生成を実行"
-CLOSE = "閉じる"
-ENTRY = "生成先フォルダー"
-LOG = "実行ログ"
+from expected import expected
+
+GENERATE = expected("generate_name")
+CLOSE = expected("close_name")
+ENTRY = expected("entry_name")
+LOG = expected("log_name")
+BROWSE = expected("browse")
+COUNT_LABEL = expected("count_label")
+COUNT_GROUP = expected("count_group_name")
+LOG_LABEL = expected("log_label")
+COUNTS = [expected("count_choice", count) for count in (10, 20, 30)]
 failures = []
 
 
@@ -89,26 +96,24 @@ check(window.getRole() == pyatspi.ROLE_FRAME and window.name == "Ostrolan",
       f"window: {window.getRoleName()} {window.name!r}")
 
 by_name = {node.name: node for node in controls(window) if node.name}
-expected = {
+wanted = {
     "Ostrolan": (pyatspi.ROLE_LABEL, ""),
     ENTRY: (pyatspi.ROLE_TEXT, ""),
-    "参照...": (pyatspi.ROLE_PUSH_BUTTON, ""),
-    "合計生成数:": (pyatspi.ROLE_LABEL, ""),
-    "10 個": (pyatspi.ROLE_RADIO_BUTTON, ""),
-    "20 個": (pyatspi.ROLE_RADIO_BUTTON, ""),
-    "30 個": (pyatspi.ROLE_RADIO_BUTTON, ""),
-    GENERATE: (pyatspi.ROLE_PUSH_BUTTON, "ショートカット: F9"),
-    "実行ログ:": (pyatspi.ROLE_LABEL, ""),
+    BROWSE: (pyatspi.ROLE_PUSH_BUTTON, ""),
+    COUNT_LABEL: (pyatspi.ROLE_LABEL, ""),
+    **{count: (pyatspi.ROLE_RADIO_BUTTON, "") for count in COUNTS},
+    GENERATE: (pyatspi.ROLE_PUSH_BUTTON, expected("generate_description")),
+    LOG_LABEL: (pyatspi.ROLE_LABEL, ""),
     LOG: (pyatspi.ROLE_TEXT, ""),
-    CLOSE: (pyatspi.ROLE_PUSH_BUTTON, "ショートカット: Ctrl+Q"),
+    CLOSE: (pyatspi.ROLE_PUSH_BUTTON, expected("close_description")),
 }
-for name, (role, description) in expected.items():
+for name, (role, description) in wanted.items():
     node = by_name.get(name)
     check(node is not None, f"no control named {name!r}")
     if node is not None:
         check(node.getRole() == role, f"{name!r} is a {node.getRoleName()}")
         check(node.description == description, f"{name!r} describes itself as {node.description!r}")
-check(by_name["20 個"].getState().contains(pyatspi.STATE_CHECKED), "20 個 is not checked")
+check(by_name[COUNTS[1]].getState().contains(pyatspi.STATE_CHECKED), f"{COUNTS[1]} is not checked")
 
 
 def labelled_by(node):
@@ -117,17 +122,17 @@ def labelled_by(node):
             for i in range(relation.getNTargets())]
 
 
-group = by_name["合計生成数"]
-check(labelled_by(group) == ["合計生成数:"], f"the count group labelled by {labelled_by(group)}")
-check(sorted(child.name for child in group if child.getRole() == pyatspi.ROLE_RADIO_BUTTON) == ["10 個", "20 個", "30 個"],
+group = by_name[COUNT_GROUP]
+check(labelled_by(group) == [COUNT_LABEL], f"the count group labelled by {labelled_by(group)}")
+check(sorted(child.name for child in group if child.getRole() == pyatspi.ROLE_RADIO_BUTTON) == COUNTS,
       f"the count group holds {[child.name for child in group]}")
-check(labelled_by(by_name[LOG]) == ["実行ログ:"], f"the log labelled by {labelled_by(by_name[LOG])}")
+check(labelled_by(by_name[LOG]) == [LOG_LABEL], f"the log labelled by {labelled_by(by_name[LOG])}")
 check(not any(ord(c) > 0x2000 and not 0x3000 <= ord(c) <= 0x9fff and not 0xff00 <= ord(c) <= 0xffef
               for name in by_name for c in name), f"a name with an emoji: {list(by_name)}")
 
 log = by_name[LOG].queryText()
 log_text = log.getText(0, log.characterCount)
-check("Ostrolan が起動しました。生成先を確認してください。" in log_text, f"log reads {log_text!r}")
+check(expected("started") in log_text, f"log reads {log_text!r}")
 
 
 def press(key):
@@ -153,7 +158,7 @@ def walk(key, steps):
 
 # From the entry, Tab once round the window and Shift+Tab back, with each count chosen (each
 # arrow moves the focus to the count it chooses).
-for count, keys in (("20 個", []), ("30 個", ["Right"]), ("10 個", ["Up", "Up"])):
+for count, keys in ((COUNTS[1], []), (COUNTS[2], ["Right"]), (COUNTS[0], ["Up", "Up"])):
     subprocess.run(["xdotool", "mousemove", "--window", subprocess.check_output(
         ["xdotool", "getactivewindow"], text=True).strip(), "200", "60", "click", "1"], check=True)
     wait_for(lambda: focused(application) == ENTRY, "the click on the entry")
@@ -163,7 +168,7 @@ for count, keys in (("20 個", []), ("30 個", ["Right"]), ("10 個", ["Up", "Up
             press(key)
         walk("Shift+Tab", 2)
     check(focused(application) == ENTRY, f"start: {focused(application)!r} has the focus")
-    order = [ "参照...", count, GENERATE, LOG, CLOSE, ENTRY]
+    order = [BROWSE, count, GENERATE, LOG, CLOSE, ENTRY]
     forward = walk("Tab", len(order))
     check(forward == order, f"Tab with {count}: {forward}")
     backward = walk("Shift+Tab", len(order))
@@ -173,7 +178,7 @@ for count, keys in (("20 個", []), ("30 個", ["Right"]), ("10 個", ["Up", "Up
 # A run (of 10, chosen last above): the last insertion into the log is its end line, on its own.
 inserted.clear()
 subprocess.run(["xdotool", "key", "F9"], check=True)
-END = "✨ 生成完了: 合計 10 個のファイル/フォルダを作成しました。"
+END = expected("done", 10)
 wait_for(lambda: inserted and END in inserted[-1], "the run's end line inserted into the log")
 last = inserted[-1].rstrip("\n\u2029") if inserted else ""
 check(last.endswith("] " + END) and "\n" not in last and "\u2029" not in last, f"the last insertion: {inserted[-1:]!r}")

@@ -7,7 +7,7 @@ start_x
 start_app path
 
 items() { find "$HOME/Desktop" -mindepth 1 -maxdepth 1 | wc -l; }
-end_lines() { log_text | grep -c "✨ 生成完了: 合計 $1 個のファイル/フォルダを作成しました。" || true; }
+end_lines() { log_text | grep -cF "$(expected done "$1")" || true; }
 
 # F9 with the focus in the entry.
 click $ENTRY_AT
@@ -31,7 +31,7 @@ xdotool key Tab Tab Right
 click $GENERATE_AT
 wait_until 10 'test "$(end_lines 30)" -eq 1' || fail "no run of 30"
 expect_eq "$(log_line_count)" 77 "log lines after a run of 30"
-log_text | grep -q "作成: .*_030\.\|作成: 新しいフォルダー" || fail "no item 030"
+log_text | grep -q "$(expected made).*_030\.\|$(expected made "$(expected folder)")" || fail "no item 030"
 check_items "$HOME/Desktop"
 click $ENTRY_AT
 xdotool key Tab Tab Left Left

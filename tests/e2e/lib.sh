@@ -223,22 +223,33 @@ expect_eq() {
     [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"
 }
 
+# expected KEY [ARG]: the text the tests expect for KEY (tests/expected_texts), %1 replaced by ARG.
+expected() {
+    local text
+    text=$(sed -n "s/^$1=//p" "$E2E_DIR/../expected_texts")
+    [ -n "$text" ] || fail "no expected text $1"
+    printf '%s' "${text//%1/${2-}}"
+}
+
 # check_items FOLDER: every item in FOLDER is one a run makes, with the right content.
 check_items() {
-    local path name
+    local path name word excel txt bat png jpg mp4 wmv folder txt_content bat_content
+    for name in word excel txt bat png jpg mp4 wmv folder txt_content bat_content; do
+        printf -v "$name" '%s' "$(expected "$name")"
+    done
     for path in "$1"/*; do
         name=${path##*/}
         case "$name" in
-            文書_0[0-3][0-9].docx | 表計算_0[0-3][0-9].xlsx | 動画_0[0-3][0-9].mp4 | 映像_0[0-3][0-9].wmv)
+            "$word"_0[0-3][0-9].docx | "$excel"_0[0-3][0-9].xlsx | "$mp4"_0[0-3][0-9].mp4 | "$wmv"_0[0-3][0-9].wmv)
                 [ -f "$path" ] && [ ! -s "$path" ] || fail "$name should be an empty file" ;;
-            メモ_0[0-3][0-9].txt) expect_eq "$(cat "$path")" "テストデータ" "$name"
+            "$txt"_0[0-3][0-9].txt) expect_eq "$(cat "$path")" "$txt_content" "$name"
                 expect_eq "$(stat -c %s "$path")" 18 "size of $name" ;;
-            スクリプト_0[0-3][0-9].bat) expect_eq "$(cat "$path")" "@echo off" "$name"
+            "$bat"_0[0-3][0-9].bat) expect_eq "$(cat "$path")" "$bat_content" "$name"
                 expect_eq "$(stat -c %s "$path")" 9 "size of $name" ;;
-            画像_0[0-3][0-9].png) pngcheck -q "$path" >/dev/null || fail "pngcheck rejects $name" ;;
-            写真_0[0-3][0-9].jpg) [ -z "$(djpeg "$path" 2>&1 >/dev/null)" ] || fail "djpeg complains about $name"
+            "$png"_0[0-3][0-9].png) pngcheck -q "$path" >/dev/null || fail "pngcheck rejects $name" ;;
+            "$jpg"_0[0-3][0-9].jpg) [ -z "$(djpeg "$path" 2>&1 >/dev/null)" ] || fail "djpeg complains about $name"
                 djpeg "$path" >/dev/null || fail "djpeg rejects $name" ;;
-            "新しいフォルダー" | "新しいフォルダー ("[0-9]")" | "新しいフォルダー ("[0-9][0-9]")")
+            "$folder" | "$folder ("[0-9]")" | "$folder ("[0-9][0-9]")")
                 [ -d "$path" ] && [ -z "$(ls -A "$path")" ] || fail "$name should be an empty folder" ;;
             *) fail "unexpected item: $name" ;;
         esac

@@ -6,6 +6,8 @@ import time
 
 import pyatspi
 
+from expected import expected
+
 
 def nodes(node):
     for child in node:
@@ -18,7 +20,7 @@ while time.monotonic() < deadline:
     for application in pyatspi.Registry.getDesktop(0):
         if application is not None and application.name == "ostrolan":
             for node in nodes(application):
-                if node.getRole() == pyatspi.ROLE_TEXT and node.name.startswith("実行ログ"):
+                if node.getRole() == pyatspi.ROLE_TEXT and node.name == expected("log_name"):
                     text = node.queryText()
                     print(text.getText(0, text.characterCount), end="")
                     sys.exit(0)

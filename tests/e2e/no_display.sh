@@ -12,11 +12,15 @@ try_start() {
         >"$WORK/out" 2>"$WORK/err" || status=$?
     expect_eq "$status" 1 "exit status ($what)"
     expect_eq "$(wc -l <"$WORK/err")" 1 "lines on stderr ($what): $(cat "$WORK/err")"
-    grep -q "^Ostrolan: ウィンドウを表示できません (.*$reason.*)$" "$WORK/err" || fail "stderr ($what): $(cat "$WORK/err")"
+    # The reason in the program's words, or in Qt's around the display's name.
+    local said form
+    said=$(cat "$WORK/err")
+    form=$(expected no_window %1)
+    [[ "$said" == "${form%%\%1*}"*"$reason"*"${form#*\%1}" ]] || fail "stderr ($what): $said"
     [ ! -s "$WORK/out" ] || fail "stdout ($what): $(cat "$WORK/out")"
 }
 
-try_start "no DISPLAY" "DISPLAY も WAYLAND_DISPLAY も設定されていません"
+try_start "no DISPLAY" "$(expected no_display)"
 # A display number that no server answers.
 try_start "no server" "could not connect to display :4711" DISPLAY=:4711
 echo "PASS: no display"

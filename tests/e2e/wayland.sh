@@ -32,8 +32,8 @@ items() { find "$HOME/Desktop" -mindepth 1 -maxdepth 1 | wc -l; }
 wait_until 30 'test "$(items)" -eq 20' || fail "expected 20 items, found $(items)"
 check_items "$HOME/Desktop"
 log=$(/usr/bin/python3 "$E2E_DIR/log_text.py") || fail "the log could not be read"
-expect_eq "$(grep -c '^\[[0-9:]*\] 作成: ' <<<"$log")" 20 "item lines"
-grep -q '✨ 生成完了: 合計 20 個のファイル/フォルダを作成しました。$' <<<"$log" || fail "no end line in: $log"
+expect_eq "$(grep -c "^\[[0-9:]*\] $(expected made)" <<<"$log")" 20 "item lines"
+grep -qF "$(expected done 20)" <<<"$log" || fail "no end line in: $log"
 
 # Maximize, from the frame's button and from Weston's own Super+Shift+M: the compositor's
 # maximized state is handed back at once, and the window is as it was.

@@ -19,7 +19,7 @@ move_by_window_manager
 expect_eq "$(client_size)" "580x540" "client area after resizing"
 
 log=$(log_text)
-[[ "$log" =~ ^\[[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\]\ Ostrolan\ が起動しました。生成先を確認してください。$ ]] \
+[[ "$log" =~ ^\[[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\]\ (.*)$ && "${BASH_REMATCH[1]}" == "$(expected started)" ]] \
     || fail "the log should hold just the start-up line, not: $log"
 expect_eq "$(copy_text $ENTRY_AT)" "$HOME/Desktop" "folder entry"
 

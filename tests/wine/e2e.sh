@@ -36,10 +36,10 @@ numbers=$(find "$desktop" -mindepth 1 -maxdepth 1 -type f -printf '%f\n' | sed '
 [ -z "$(uniq -d <<<"$numbers")" ] || fail "an item number used twice: $numbers"
 folders=$(find "$desktop" -mindepth 1 -maxdepth 1 -type d | wc -l)
 for n in $(seq 2 "$folders"); do
-    [ -d "$desktop/新しいフォルダー ($n)" ] || fail "folder $n of $folders is missing"
+    [ -d "$desktop/$(expected folder) ($n)" ] || fail "folder $n of $folders is missing"
 done
-[ "$folders" -eq 0 ] || [ -d "$desktop/新しいフォルダー" ] || fail "the first folder is missing"
-log_text | grep -q "✨ 生成完了: 合計 20 個のファイル/フォルダを作成しました。" || fail "no end line in the log"
+[ "$folders" -eq 0 ] || [ -d "$desktop/$(expected folder)" ] || fail "the first folder is missing"
+log_text | grep -qF "$(expected done 20)" || fail "no end line in the log"
 
 # A target folder deeper than 260 characters, typed into the entry: made, parents and all, and
 # filled.
