@@ -9,7 +9,7 @@ check_platform
 install_packages "${RUNTIME_PACKAGES[@]}" xvfb xauth libbenchmark-dev libx11-dev python3
 reps=${1:-21}
 BUILD_DIR=$ROOT/build-bench
-build -DBUILD_TESTING=OFF -DOSTROLAN_BENCH=ON >/dev/null
+build bench >/dev/null
 
 source "$ROOT/scripts/xvfb.sh"
 work=$(mktemp -d)

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
-# Shared by run.sh, test.sh and bench.sh: install what is missing, then configure and build.
+# Shared by the scripts: install what is missing, then configure and build with a preset of
+# CMakePresets.json.
 # shellcheck shell=bash
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD_DIR=${BUILD_DIR:-$ROOT/build}
+BUILD_DIR=$ROOT/build
 
 RUNTIME_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-noto-cjk
     fonts-noto-color-emoji)
@@ -35,13 +36,16 @@ install_packages() {
 check_platform() {
     if [ ! -r /etc/debian_version ] && ! command -v apt-get >/dev/null 2>&1; then
         echo "This script sets up Debian and Ubuntu. Elsewhere install Qt 6.4 or later (Widgets), CMake" >&2
-        echo "and a C++17 compiler, then: cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build" >&2
+        echo "and a C++17 compiler, then: cmake --preset default && cmake --build --preset default" >&2
         exit 1
     fi
 }
 
-# build [CMAKE_ARGS...]: configures and builds in Release; BUILD_TARGET, if set, is all it builds.
+# build PRESET [CMAKE_ARGS...]: configures and builds with PRESET; BUILD_TARGET, if set, is all
+# it builds.
 build() {
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-    cmake --build "$BUILD_DIR" --parallel "$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
+    local preset=$1
+    shift
+    (cd "$ROOT" && cmake --preset "$preset" "$@" >/dev/null \
+        && cmake --build --preset "$preset" ${BUILD_TARGET:+--target "$BUILD_TARGET"})
 }

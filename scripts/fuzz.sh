@@ -8,9 +8,7 @@ check_platform
 install_packages "${RUNTIME_PACKAGES[@]}" clang libclang-rt-14-dev
 seconds=${1:-60}
 BUILD_DIR=$ROOT/build-fuzz
-cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DBUILD_TESTING=OFF -DOSTROLAN_FUZZ=ON >/dev/null
-cmake --build "$BUILD_DIR" --target fuzz_position
+build fuzz
 corpus=$BUILD_DIR/corpus
 mkdir -p "$corpus"
 printf '{"x": 12, "y": 34}' >"$corpus/as-written.json"

@@ -9,10 +9,10 @@ check_platform
 install_packages "${RUNTIME_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 BUILD_DIR=$ROOT/build-package
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$ROOT" log -1 --format=%ct)}
-BUILD_TARGET=all build -DBUILD_TESTING=OFF >/dev/null
+build package >/dev/null
 rm -rf "$BUILD_DIR/package"
 # Archive entries carry the packer's user; as root they are root's, as in any package.
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(fakeroot)
-(cd "$BUILD_DIR" && "${as_root[@]}" cpack >/dev/null)
+(cd "$ROOT" && "${as_root[@]}" cpack --preset linux >/dev/null)
 ls "$BUILD_DIR"/package/*.deb "$BUILD_DIR"/package/*.tar.gz

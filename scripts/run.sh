@@ -5,5 +5,5 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 check_platform
 install_packages "${RUNTIME_PACKAGES[@]}"
-BUILD_TARGET=ostrolan build
+BUILD_TARGET=ostrolan build default
 exec "$BUILD_DIR/ostrolan"

@@ -5,6 +5,6 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 check_platform
 install_packages "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-build -DBUILD_TESTING=ON
-cd "$BUILD_DIR"
-ctest --output-on-failure "$@"
+build default
+cd "$ROOT"
+ctest --preset default "$@"

@@ -10,7 +10,7 @@ check_platform
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev-tools dpkg-dev
     xz-utils zip wine wine64)
 CACHE=${OSTROLAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrolan}
-WIN_BUILD_DIR=${WIN_BUILD_DIR:-$ROOT/build-windows}
+WIN_BUILD_DIR=$ROOT/build-windows
 TOOLCHAIN=$ROOT/cmake/mingw-w64-x86_64.cmake
 
 # qtbase with only what the program and its tests use. Tablet support needs a folder that Debian's
@@ -83,26 +83,22 @@ third_party_licenses() {
 }
 
 build_program() {
-    cmake -S "$ROOT" -B "$WIN_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$QT_PREFIX/lib/cmake/Qt6/qt.toolchain.cmake" \
-        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$TOOLCHAIN" \
-        -DCMAKE_CROSSCOMPILING_EMULATOR="$ROOT/tests/wine/run.sh" -DBUILD_TESTING=ON \
-        -DOSTROLAN_QT_SOURCE_VERSION="$QT_DEB_VERSION" \
-        -DOSTROLAN_THIRD_PARTY_LICENSES="$(third_party_licenses)" >/dev/null
-    cmake --build "$WIN_BUILD_DIR" --parallel "$(nproc)"
+    local licenses
+    licenses=$(third_party_licenses)
+    OSTROLAN_QT_PREFIX=$QT_PREFIX build windows -DOSTROLAN_QT_SOURCE_VERSION="$QT_DEB_VERSION" \
+        -DOSTROLAN_THIRD_PARTY_LICENSES="$licenses"
 }
 
-# Every test in one Wine prefix of the build's own, with a Desktop of its own.
+# Every test in one Wine prefix of the build's own (the preset's), with a Desktop of its own.
 run_tests() {
-    local wine_home=$WIN_BUILD_DIR/wine-home
-    rm -rf "$wine_home"
-    mkdir -p "$wine_home/Desktop"
-    (cd "$WIN_BUILD_DIR" && HOME=$wine_home WINEPREFIX=$wine_home/prefix ctest --output-on-failure "$@")
+    rm -rf "$WIN_BUILD_DIR/wine-home"
+    mkdir -p "$WIN_BUILD_DIR/wine-home/Desktop"
+    (cd "$ROOT" && ctest --preset windows "$@")
 }
 
 package() {
     rm -rf "$WIN_BUILD_DIR/package"
-    (cd "$WIN_BUILD_DIR" && cpack >/dev/null)
+    (cd "$ROOT" && cpack --preset windows >/dev/null)
     ls "$WIN_BUILD_DIR"/package/ostrolan-*-windows-x64.zip
 }
 

@@ -4,6 +4,8 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
+#include <filesystem>
+
 class TestScatter : public QObject
 {
     Q_OBJECT
@@ -20,6 +22,7 @@ private Q_SLOTS:
     void creates_deep_target();
     void relative_and_empty_target_data();
     void relative_and_empty_target();
+    void hard_link_at_a_file_name();
     void folder_at_a_file_name();
     void target_that_cannot_be_made_data();
     void target_that_cannot_be_made();
@@ -249,6 +252,23 @@ void TestScatter::relative_and_empty_target()
     for (const Item &item : planned(11, 10))
         QVERIFY2(QFileInfo::exists(QDir(dir.path()).filePath(made_in) + u'/' + item.name),
                  qPrintable(item.name));
+}
+
+// On Windows too, where a second name for a file is the link there is (Wine reports a Unix
+// hard link's count as Windows would).
+void TestScatter::hard_link_at_a_file_name()
+{
+    QTemporaryDir dir;
+    const QString outside = dir.filePath(u"outside.txt"_s);
+    expect_refused_at_first_item(
+        dir.path(),
+        [&](const QString &name) {
+            std::error_code error;
+            std::filesystem::create_hard_link(std::filesystem::path(outside.toStdU16String()),
+                                              std::filesystem::path(name.toStdU16String()), error);
+            return !error;
+        },
+        a_link);
 }
 
 void TestScatter::folder_at_a_file_name()

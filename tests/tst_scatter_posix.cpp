@@ -66,7 +66,6 @@ void TestScatterPosix::never_through_a_link_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("link to a file outside") << u"link"_s << a_link;
     QTest::newRow("dangling link") << u"dangling"_s << a_link;
-    QTest::newRow("hard link to a file outside") << u"hard link"_s << a_link;
     QTest::newRow("fifo") << u"fifo"_s << not_a_regular_file;
 }
 
@@ -83,9 +82,6 @@ void TestScatterPosix::never_through_a_link()
                 return QFile::link(outside, name);
             if (what == u"dangling")
                 return QFile::link(dir.filePath(u"nothing-"_s + QFileInfo(name).fileName()), name);
-            if (what == u"hard link")
-                return ::link(QFile::encodeName(outside).constData(), QFile::encodeName(name).constData())
-                       == 0;
             return ::mkfifo(QFile::encodeName(name).constData(), 0644) == 0;
         },
         reason);
