@@ -28,7 +28,6 @@
 #include <QWindow>
 
 #include <cstdio>
-#include <limits>
 #include <optional>
 #include <utility>
 
