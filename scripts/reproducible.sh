@@ -17,16 +17,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 for place in first "second/deeper folder"; do
+    record=$work/${place%%/*} # first, second: the log and the sums of each
     git clone -q --no-checkout "$ROOT" "$work/$place"
     git -C "$work/$place" checkout -q "$commit"
     echo "Packing $commit in $work/$place"
-    bash "$work/$place/scripts/package.sh" >"$work/${place%%/*}.log" 2>&1 \
-        || { cat "$work/${place%%/*}.log" >&2; exit 1; }
-    (cd "$work/$place/build-package/package" && sha256sum -- *.deb *.tar.gz) >"$work/${place%%/*}.sha256"
+    bash "$work/$place/scripts/package.sh" >"$record.log" 2>&1 || { cat "$record.log" >&2; exit 1; }
+    (cd "$work/$place/build-package/package" && sha256sum -- *.deb *.tar.gz) >"$record.sha256"
     if $windows; then
-        bash "$work/$place/scripts/windows.sh" -R '^$' >>"$work/${place%%/*}.log" 2>&1 \
-            || { cat "$work/${place%%/*}.log" >&2; exit 1; }
-        (cd "$work/$place/build-windows/package" && sha256sum -- *.zip) >>"$work/${place%%/*}.sha256"
+        bash "$work/$place/scripts/windows.sh" -R '^$' >>"$record.log" 2>&1 || { cat "$record.log" >&2; exit 1; }
+        (cd "$work/$place/build-windows/package" && sha256sum -- *.zip) >>"$record.sha256"
     fi
 done
 cat "$work/first.sha256"
