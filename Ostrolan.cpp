@@ -22,7 +22,10 @@ QtMessageHandler qt_handler = nullptr;
 // Asked for the Qt way (QT_LOGGING_RULES), Qt's own messages go where Qt puts them.
 void message_handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtWarningMsg && QByteArrayView(context.category).startsWith("qt.qpa"))
+    // The platform's first word is the cause; later ones are consequences or, from Qt 6.5, a
+    // hint about xcb-cursor0 that Qt gives after every failed xcb start.
+    if ((type == QtWarningMsg || type == QtInfoMsg) && platform_problem.isEmpty()
+        && QByteArrayView(context.category).startsWith("qt.qpa"))
         platform_problem = message;
     if (type != QtFatalMsg) {
         if (!qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))

@@ -188,7 +188,7 @@ void TestMonkey::open_window()
         return rng.bounded(2) ? QString() : u"chosen"_s;
     });
     app->show();
-    QApplication::setActiveWindow(app.get());
+    app->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(app.get()));
 }
 

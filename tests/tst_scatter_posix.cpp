@@ -240,15 +240,22 @@ void TestScatterPosix::images_pass_the_format_checkers()
     const QString jpg = dir.filePath(u"写真_001.jpg"_s);
     QVERIFY(put(png, scatter::minimal_png().toByteArray()));
     QVERIFY(put(jpg, scatter::minimal_jpg().toByteArray()));
-    for (const QStringList &command :
-         { QStringList { u"pngcheck"_s, png }, QStringList { u"djpeg"_s, jpg } }) {
-        if (QStandardPaths::findExecutable(command.first()).isEmpty())
-            QFAIL(qPrintable(command.first() + u" is missing; scripts/test.sh installs it"_s));
+    // Judged by status and verdict: stderr carries the tools' own notes (pngcheck warns of a
+    // zlib it was not built with), and djpeg ends with 2 on any warning about the data.
+    const struct
+    {
+        QString tool, file;
+        QByteArray verdict;
+    } checks[] = { { u"pngcheck"_s, png, "OK: " }, { u"djpeg"_s, jpg, "P5\n1 1\n" } };
+    for (const auto &check : checks) {
+        if (QStandardPaths::findExecutable(check.tool).isEmpty())
+            QFAIL(qPrintable(check.tool + u" is missing; scripts/test.sh installs it"_s));
         QProcess process;
-        process.start(command.first(), command.mid(1));
+        process.start(check.tool, { check.file });
         QVERIFY(process.waitForFinished(10000));
-        QCOMPARE(process.exitCode(), 0);
-        QCOMPARE(process.readAllStandardError(), QByteArray());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+                 process.readAllStandardError().constData());
+        QVERIFY2(process.readAllStandardOutput().startsWith(check.verdict), qPrintable(check.tool));
     }
 }
 
@@ -332,7 +339,7 @@ void TestScatterPosix::a_waiting_fifo_reader_is_not_woken()
         reader.join();
     });
     QTRY_VERIFY_WITH_TIMEOUT(
-        reader_id && read(u"/proc/self/task/%1/wchan"_s.arg(reader_id)) == "wait_for_partner", 30000);
+        reader_id && read(u"/proc/self/task/%1/wchan"_s.arg(reader_id.load())) == "wait_for_partner", 30000);
 
     scatter::TargetFolder folder(dir.path());
     QVERIFY(!folder.create());
@@ -340,7 +347,7 @@ void TestScatterPosix::a_waiting_fifo_reader_is_not_woken()
     QVERIFY(failed && failed->startsWith(u"通常のファイルではありません: "_s));
     // Still waiting: a woken reader would be running or gone, and only a writer that opens
     // now finds it.
-    QCOMPARE(read(u"/proc/self/task/%1/wchan"_s.arg(reader_id)), QByteArray("wait_for_partner"));
+    QCOMPARE(read(u"/proc/self/task/%1/wchan"_s.arg(reader_id.load())), QByteArray("wait_for_partner"));
     const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     QVERIFY2(writer >= 0, "the reader was woken and went");
     QCOMPARE(::write(writer, "ours", 4), ssize_t(4));

@@ -167,7 +167,7 @@ void TestWindow::start()
             return chooser ? chooser(initial) : ask_for_folder(initial);
         });
     app->show();
-    QApplication::setActiveWindow(app.get());
+    app->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(app.get()));
 }
 

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <pwd.h>
@@ -27,8 +28,20 @@ void prepare_qt() {}
 
 QString no_display_reason()
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (!x11 && wayland.isEmpty())
         return u"DISPLAY も WAYLAND_DISPLAY も設定されていません"_s;
+    // Qt 6.4 does not try Wayland without being told to, later ones fall back to X11 quietly:
+    // either way only the missing socket says what went wrong.
+    const bool wayland_only = !x11 || qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(u"wayland"_s);
+    if (wayland_only && !wayland.isEmpty()) {
+        const QString socket = QDir::isAbsolutePath(wayland)
+                                   ? wayland
+                                   : qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/' + wayland;
+        if (!QFileInfo::exists(socket))
+            return u"Wayland のソケットがありません: %1"_s.arg(socket);
+    }
     return {};
 }
 

@@ -126,7 +126,7 @@ void follow_system(QApplication &app)
     app.setStyle(QStyleFactory::create(u"Fusion"_s));
     apply(app, system_prefers_dark() ? dark() : light());
     // Only a change of appearance restyles the window.
-    auto show = [&app](bool dark_wanted) {
+    [[maybe_unused]] auto show = [&app](bool dark_wanted) {
         const Colours &wanted = dark_wanted ? dark() : light();
         if (app.palette().color(QPalette::Window) != wanted.window)
             apply(app, wanted);
@@ -134,8 +134,10 @@ void follow_system(QApplication &app)
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
     QObject::connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, &app,
                      [show](Qt::ColorScheme scheme) { show(scheme == Qt::ColorScheme::Dark); });
-#elif defined(OSTROLAN_DESKTOP_PORTAL)
-    // Once the event loop runs, so that the bus never holds up the first paint.
+#endif
+#ifdef OSTROLAN_DESKTOP_PORTAL
+    // Qt reads the portal only in some of its platform themes (none at all before 6.5), so the
+    // program asks it too. Once the event loop runs, so that the bus never holds up the first paint.
     QMetaObject::invokeMethod(
         &app,
         [&app, show] {
@@ -147,8 +149,6 @@ void follow_system(QApplication &app)
                 &app);
         },
         Qt::QueuedConnection);
-#else
-    Q_UNUSED(show);
 #endif
 }
 

@@ -247,8 +247,8 @@ check_items() {
             "$bat"_0[0-3][0-9].bat) expect_eq "$(cat "$path")" "$bat_content" "$name"
                 expect_eq "$(stat -c %s "$path")" 9 "size of $name" ;;
             "$png"_0[0-3][0-9].png) pngcheck -q "$path" >/dev/null || fail "pngcheck rejects $name" ;;
-            "$jpg"_0[0-3][0-9].jpg) [ -z "$(djpeg "$path" 2>&1 >/dev/null)" ] || fail "djpeg complains about $name"
-                djpeg "$path" >/dev/null || fail "djpeg rejects $name" ;;
+            # djpeg ends with 2 on a warning about the data.
+            "$jpg"_0[0-3][0-9].jpg) djpeg "$path" >/dev/null || fail "djpeg rejects $name" ;;
             "$folder" | "$folder ("[0-9]")" | "$folder ("[0-9][0-9]")")
                 [ -d "$path" ] && [ -z "$(ls -A "$path")" ] || fail "$name should be an empty folder" ;;
             *) fail "unexpected item: $name" ;;

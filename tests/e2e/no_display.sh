@@ -21,6 +21,16 @@ try_start() {
 }
 
 try_start "no DISPLAY" "$(expected no_display)"
-# A display number that no server answers.
+# A display number that no server answers: Qt's own words, without the hint about a library
+# that Qt 6.5 and later add to every failed xcb start.
 try_start "no server" "could not connect to display :4711" DISPLAY=:4711
+grep -q "xcb-cursor" "$WORK/err" && fail "a library named as the reason a server did not answer: $(cat "$WORK/err")"
+try_start "no Wayland socket" "$(expected no_wayland_socket "$XDG_RUNTIME_DIR/nowhere")" WAYLAND_DISPLAY=nowhere
+try_start "Wayland asked for" "$(expected no_wayland_socket /tmp/nowhere)" DISPLAY=:4711 \
+    WAYLAND_DISPLAY=/tmp/nowhere QT_QPA_PLATFORM=wayland
+# A library of the xcb plugin that cannot be loaded: then the plugin is the reason.
+mkdir "$WORK/broken"
+: >"$WORK/broken/libxcb-icccm.so.4"
+try_start "a library missing" "xcb" DISPLAY=:4711 LD_LIBRARY_PATH="$WORK/broken"
+grep -q "could not connect" "$WORK/err" && fail "a display named as the reason the plugin did not load: $(cat "$WORK/err")"
 echo "PASS: no display"

@@ -9,7 +9,7 @@ fi
 source "$(dirname "$0")/lib.sh"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 config=$PROGRAM_DIR/ostrolan_config.json
-requests() { grep -c " -> xdg_toplevel@[0-9]*\.$1(" "$WORK/wayland.log" || true; }
+requests() { grep -c " -> xdg_toplevel[@#][0-9]*\.$1(" "$WORK/wayland.log" || true; }
 
 # A position file that must be neither read nor written: Wayland gives programs no say over
 # their place.
@@ -22,7 +22,7 @@ X_PIDS+=($!)
 start_x
 start_weston
 start_app wayland
-grep -q 'xdg_toplevel@[0-9]*\.set_title("Ostrolan")' "$WORK/wayland.log" || fail "no title Ostrolan"
+grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Ostrolan")' "$WORK/wayland.log" || fail "no title Ostrolan"
 expect_eq "$CLIENT_SIZE" "580x540" "client area"
 
 # F9 makes the items and logs them.

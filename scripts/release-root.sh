@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Runs the test suite in a fresh root of another Debian release, as a new user of it would:
+#   scripts/release-root.sh [--deb FILE] RELEASE [COMMIT]
+# makes the root with debootstrap (minbase and git), clones COMMIT (HEAD by default) into it and
+# runs scripts/test.sh there, which installs what it needs. --deb FILE then installs that package
+# in the root with apt, runs it as a user and removes it (tests/e2e/deb.sh). The release's base
+# and every package apt downloads in it are kept in the cache the Windows build uses, so a later
+# run only unpacks them. Needs root (chroot, mounts).
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+check_platform
+
+deb=
+if [ "${1:-}" = --deb ]; then
+    deb=$(realpath "${2:?--deb FILE}")
+    shift 2
+fi
+release=${1:?usage: scripts/release-root.sh [--deb FILE] RELEASE [COMMIT]}
+commit=$(git -C "$ROOT" rev-parse --verify "${2:-HEAD}^{commit}")
+[ "$(id -u)" -eq 0 ] || { echo "A root of $release needs root (debootstrap, chroot, mounts)." >&2; exit 1; }
+install_packages debootstrap debian-archive-keyring util-linux git
+
+CACHE=${OSTROLAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrolan}
+MIRROR=${OSTROLAN_MIRROR:-http://deb.debian.org/debian}
+base=$CACHE/release-roots/$release.tar
+archives=$CACHE/release-roots/$release-archives
+mkdir -p "$archives/partial"
+
+# The base is made again once a week, so an unstable release does not drift far from it.
+if [ ! -f "$base" ] || [ -n "$(find "$base" -mtime +6)" ]; then
+    echo "Making the base of Debian $release into $base (once a week)"
+    staging=$(mktemp -d "$CACHE/release-roots/$release.XXXXXX")
+    debootstrap --variant=minbase --include=git,ca-certificates --cache-dir="$archives" \
+        "$release" "$staging" "$MIRROR" >"$staging.log" 2>&1 \
+        || { tail -n 30 "$staging.log" >&2; rm -rf "$staging"; exit 1; }
+    # Debian unstable's Release file, as served here, is past its Valid-Until.
+    echo 'Acquire::Check-Valid-Until "false";' >"$staging/etc/apt/apt.conf.d/99ostrolan-valid-until"
+    tar -C "$staging" -cf "$base.new" .
+    mv "$base.new" "$base"
+    rm -rf "$staging" "$staging.log"
+fi
+
+root=$(mktemp -d "${TMPDIR:-/tmp}/ostrolan-$release.XXXXXX")
+# Mounts live in a namespace of their own and end with it; the files go with this trap.
+trap 'rm -rf --one-file-system "$root"' EXIT
+chmod 755 "$root"
+tar -C "$root" -xf "$base"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+git clone -q --no-hardlinks "$ROOT" "$root/root/ostrolan"
+git -C "$root/root/ostrolan" checkout -q --detach "$commit"
+if [ -n "$deb" ]; then
+    mkdir "$root/root/deb"
+    cp "$deb" "$root/root/deb/"
+fi
+
+echo "Debian $release ($(cat "$root/etc/debian_version")), commit ${commit:0:12}: scripts/test.sh"
+inside='cd /root/ostrolan && bash scripts/test.sh'
+[ -z "$deb" ] || inside+=' && OSTROLAN=build/ostrolan OSTROLAN_DEB=$(ls /root/deb/*.deb) bash tests/e2e/deb.sh'
+unshare --mount --pid --fork --mount-proc="$root/proc" bash -euo pipefail -c '
+    root=$1 archives=$2 inside=$3
+    mount --rbind /sys "$root/sys"
+    mount --rbind /dev "$root/dev"
+    mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
+    mount -t tmpfs -o mode=755 tmpfs "$root/run"
+    mount --bind "$archives" "$root/var/cache/apt/archives"
+    exec chroot "$root" env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        LANG=C.UTF-8 TERM=dumb CI="${CI:-}" bash -c "$inside"
+' bash "$root" "$archives" "$inside"
