@@ -27,17 +27,17 @@ void generate_files(const QString &target, int count, QRandomGenerator &rng, con
 {
     // QFile would cut a name at a NUL; the user meant some other path.
     if (target.contains(QChar(0))) {
-        log(error_line.arg(path_with_nul));
+        log(error_line(path_with_nul()));
         return;
     }
     TargetFolder folder(target);
     if (Failure failed = folder.create()) {
-        log(error_line.arg(*failed));
+        log(error_line(*failed));
         return;
     }
 
     int folder_number = 1;
-    log(start_line.arg(count));
+    log(start_line(count));
     for (int idx = 1; idx <= count; ++idx) {
         const Kind &kind = draw_kind(rng);
         const QString name = item_name(kind, idx, folder_number);
@@ -55,12 +55,12 @@ void generate_files(const QString &target, int count, QRandomGenerator &rng, con
             break;
         }
         if (failed) {
-            log(error_line.arg(*failed));
+            log(error_line(*failed));
             return;
         }
-        log(item_line.arg(name));
+        log(item_line(name));
     }
-    log(end_line.arg(count));
+    log(end_line(count));
 }
 
 } // namespace scatter

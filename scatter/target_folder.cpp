@@ -28,12 +28,12 @@ QString TargetFolder::failure(const QString &name, int error_code) const
 
 QString TargetFolder::not_a_regular_file(const QString &name) const
 {
-    return texts::not_a_regular_file.arg(shown_path(name));
+    return texts::not_a_regular_file(shown_path(name));
 }
 
 QString TargetFolder::a_link(const QString &name) const
 {
-    return texts::a_link.arg(shown_path(name));
+    return texts::a_link(shown_path(name));
 }
 
 } // namespace scatter

@@ -12,11 +12,6 @@ namespace scatter {
 // What went wrong, in words a user can act on: the path and the system's reason.
 using Failure = std::optional<QString>;
 
-namespace testing {
-// How a written file takes its name (renameat); a test makes it fail.
-extern int (*replace_item)(int from_folder, const char *from, int to_folder, const char *to);
-} // namespace testing
-
 // The folder a run fills. Every item is made directly inside it, by name. A file item is
 // never written or touched through a link: a name taken by a link (symbolic, or a file with
 // more than one hard link) or by anything but a regular file fails. A folder item reuses a

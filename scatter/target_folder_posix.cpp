@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "target_folder.h"
+#include "target_folder_testing_posix.h"
 
 #include "scatter.h"
 

@@ -6,14 +6,33 @@
 
 namespace scatter::texts {
 
-using namespace Qt::StringLiterals;
-
-inline const auto start_line = u"--- 生成開始: 合計 %1 件の作成を開始します ---"_s;
-inline const auto item_line = u"作成: %1"_s;
-inline const auto end_line = u"✨ 生成完了: 合計 %1 個のファイル/フォルダを作成しました。"_s;
-inline const auto error_line = u"⚠️ 生成エラー発生: %1"_s;
-inline const auto path_with_nul = u"NUL 文字を含むパスは使えません"_s;
-inline const auto not_a_regular_file = u"通常のファイルではありません: %1"_s;
-inline const auto a_link = u"リンクなので書き込みません: %1"_s;
+inline QString start_line(int count)
+{
+    return QStringLiteral("--- 生成開始: 合計 %1 件の作成を開始します ---").arg(count);
+}
+inline QString item_line(const QString &name)
+{
+    return QStringLiteral("作成: %1").arg(name);
+}
+inline QString end_line(int count)
+{
+    return QStringLiteral("✨ 生成完了: 合計 %1 個のファイル/フォルダを作成しました。").arg(count);
+}
+inline QString error_line(const QString &why)
+{
+    return QStringLiteral("⚠️ 生成エラー発生: %1").arg(why);
+}
+inline QString path_with_nul()
+{
+    return QStringLiteral("NUL 文字を含むパスは使えません");
+}
+inline QString not_a_regular_file(const QString &path)
+{
+    return QStringLiteral("通常のファイルではありません: %1").arg(path);
+}
+inline QString a_link(const QString &path)
+{
+    return QStringLiteral("リンクなので書き込みません: %1").arg(path);
+}
 
 } // namespace scatter::texts

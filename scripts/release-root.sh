@@ -47,16 +47,17 @@ trap 'rm -rf --one-file-system "$root"' EXIT
 chmod 755 "$root"
 tar -C "$root" -xf "$base"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
-git clone -q --no-hardlinks "$ROOT" "$root/root/ostrolan"
-git -C "$root/root/ostrolan" checkout -q --detach "$commit"
+# Where the tests' other user (nobody) can reach it, as it can't /root.
+git clone -q --no-hardlinks "$ROOT" "$root/src/ostrolan"
+git -C "$root/src/ostrolan" checkout -q --detach "$commit"
 if [ -n "$deb" ]; then
-    mkdir "$root/root/deb"
-    cp "$deb" "$root/root/deb/"
+    mkdir "$root/src/deb"
+    cp "$deb" "$root/src/deb/"
 fi
 
 echo "Debian $release ($(cat "$root/etc/debian_version")), commit ${commit:0:12}: scripts/test.sh"
-inside='cd /root/ostrolan && bash scripts/test.sh'
-[ -z "$deb" ] || inside+=' && OSTROLAN=build/ostrolan OSTROLAN_DEB=$(ls /root/deb/*.deb) bash tests/e2e/deb.sh'
+inside='cd /src/ostrolan && bash scripts/test.sh'
+[ -z "$deb" ] || inside+=' && OSTROLAN=build/ostrolan OSTROLAN_DEB=$(ls /src/deb/*.deb) bash tests/e2e/deb.sh'
 unshare --mount --pid --fork --mount-proc="$root/proc" bash -euo pipefail -c '
     root=$1 archives=$2 inside=$3
     mount --rbind /sys "$root/sys"

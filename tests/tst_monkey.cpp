@@ -267,6 +267,9 @@ void TestMonkey::act()
     const Controls controls { *app };
     QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : app.get();
     bool could_run = false;
+    // F9 and a left click on the button must run: a dead shortcut would pass every other check.
+    bool must_run = false;
+    const int runs_before = runs;
     const Snapshot *before = nullptr;
     Snapshot files;
     QPlainTextEdit *log = controls.log();
@@ -289,8 +292,10 @@ void TestMonkey::act()
         // Now and then the middle button, which pastes on X11.
         const Qt::MouseButton button = rng.bounded(6) == 0 ? Qt::MiddleButton : Qt::LeftButton;
         doing(button == Qt::LeftButton ? "click" : "middle click", at.x() * 1000 + at.y());
-        if (target == controls.generate())
+        if (target == controls.generate()) {
             may_run();
+            must_run = button == Qt::LeftButton;
+        }
         QTest::mouseClick(target, button, {}, target->mapFrom(app.get(), at));
     } else if (kind < 20) {
         const QPoint at = somewhere();
@@ -338,12 +343,14 @@ void TestMonkey::act()
     } else if (kind < 80) {
         doing("F9");
         may_run();
+        must_run = true;
         QTest::keyClick(focused, Qt::Key_F9);
     } else if (kind < 83) {
         // Held down: the key repeats until it is let go.
         const int repeats = 2 + int(rng.bounded(6));
         doing("F9 held", repeats);
         may_run();
+        must_run = true;
         QTest::simulateEvent(focused, true, Qt::Key_F9, {}, {}, false);
         for (int i = 0; i < repeats; ++i)
             QTest::simulateEvent(focused, true, Qt::Key_F9, {}, {}, true);
@@ -384,6 +391,7 @@ void TestMonkey::act()
         const qsizetype kept = kept_of(log_before, log_after);
         QVERIFY2(kept >= 0, "the log changed above a run's lines");
         check_runs(log_after.mid(kept), *before);
+        QVERIFY2(!must_run || runs > runs_before, "no run started");
     }
     check_after();
 }

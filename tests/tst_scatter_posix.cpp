@@ -3,6 +3,7 @@
 #include "another_user.h"
 #include "scatter_fixture.h"
 #include "target_folder.h"
+#include "target_folder_testing_posix.h"
 
 #include <QScopeGuard>
 

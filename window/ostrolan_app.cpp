@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ostrolan_app.h"
 
+#include "log_textbox.h"
+#include "placement.h"
 #include "position.h"
 #include "scatter.h"
 #include "system.h"
@@ -17,18 +19,11 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QShortcut>
-#include <QTime>
 #include <QVBoxLayout>
-#include <QWindow>
 
-#include <cstdio>
-#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -55,9 +50,6 @@ const auto generate_description = u"ショートカット: F9"_s;
 const auto close_description = u"ショートカット: Ctrl+Q"_s;
 
 constexpr int counts[] = { 10, 20, 30 };
-// The log keeps the newest lines, so that memory stays flat however long the program runs:
-// a day of runs of 30 every few seconds.
-constexpr int log_lines_kept = 50000;
 constexpr int initial_count = 20;
 
 // Stacks widgets top to bottom with the gaps above and below each, as a list of rows.
@@ -84,13 +76,6 @@ private:
     QVBoxLayout *layout;
 };
 
-// Where a program can't tell or set its window's place (Wayland), a saved position
-// would be meaningless, and saving would overwrite a good one.
-bool platform_places_windows()
-{
-    return !QGuiApplication::platformName().startsWith(u"wayland"_s);
-}
-
 // The folder itself if it exists, else the nearest one above it that does, as a run would take
 // the typed path.
 QString existing_folder_at_or_above(const QString &typed)
@@ -104,144 +89,6 @@ QString existing_folder_at_or_above(const QString &typed)
     }
     return QDir::toNativeSeparators(folder);
 }
-
-// Wayland lets the compositor maximize any window, and a maximized window must take the size it
-// is given: with a fixed size Qt 6.4 commits the old one, and Weston ends the program for it. So
-// there the window has only a minimum size; a maximize is handed back to the compositor at once,
-// and a size the window was dragged to is put back.
-class SizeHeldOnWayland : public QObject
-{
-public:
-    SizeHeldOnWayland(QWidget *window, QSize size) : QObject(window), size(size)
-    {
-        window->setMinimumSize(size);
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *window = static_cast<QWidget *>(watched);
-        if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Resize) {
-            // Once Qt has finished with the state or size the compositor gave.
-            QMetaObject::invokeMethod(
-                this,
-                [this, window] {
-                    // The widget's state is the one the compositor applied. Only the compositor
-                    // may end it: a size of our own before it does would break the protocol.
-                    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-                        window->windowHandle()->setWindowStates(Qt::WindowNoState);
-                    else if (window->size() != size)
-                        window->resize(size);
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    const QSize size;
-};
-
-void scroll_to_end(QPlainTextEdit *log)
-{
-    QScrollBar *scroll = log->verticalScrollBar();
-    scroll->setValue(scroll->maximum());
-}
-
-// A place in the log that lines added at its end leave where it is. A cursor at the very end
-// would be carried along by them, so that place is held by the character before it.
-class Place
-{
-public:
-    Place(QTextDocument *document, int at)
-        : at_end(at > 0 && at == document->characterCount() - 1), cursor(document)
-    {
-        cursor.setPosition(at_end ? at - 1 : at);
-    }
-    int position() const { return cursor.position() + int(at_end); }
-
-private:
-    bool at_end;
-    QTextCursor cursor;
-};
-
-// The person's selection in the log, put back as it was once new lines are in: either end of it
-// at the end of the log would take them in.
-class KeptSelection
-{
-public:
-    explicit KeptSelection(QPlainTextEdit *log) : log(log)
-    {
-        const QTextCursor selected = log->textCursor();
-        if (selected.hasSelection())
-            ends.emplace(Place(log->document(), selected.anchor()),
-                         Place(log->document(), selected.position()));
-    }
-    ~KeptSelection()
-    {
-        if (!ends)
-            return;
-        QTextCursor kept = log->textCursor();
-        const int anchor = ends->first.position();
-        const int position = ends->second.position();
-        if (kept.anchor() == anchor && kept.position() == position)
-            return;
-        kept.setPosition(anchor);
-        kept.setPosition(position, QTextCursor::KeepAnchor);
-        log->setTextCursor(kept);
-    }
-    KeptSelection(const KeptSelection &) = delete;
-    KeptSelection &operator=(const KeptSelection &) = delete;
-
-private:
-    QPlainTextEdit *log;
-    std::optional<std::pair<Place, Place>> ends;
-};
-
-// Owns the log while lines are added, however the adding ends. The lines of a run show
-// together when it returns anyway: one edit block lays them out once rather than line by line,
-// and with the view's painting held, nothing scrolls until the end is shown, once, at the close.
-// The selection goes back only after the edit block: until then the new lines are not laid
-// out, and Qt would measure them to show the selection.
-class LogBatch
-{
-public:
-    explicit LogBatch(QPlainTextEdit *log) : log(log), edit(log->document())
-    {
-        log->viewport()->setUpdatesEnabled(false);
-        kept.emplace(log);
-        edit.beginEditBlock();
-    }
-    ~LogBatch()
-    {
-        edit.endEditBlock();
-        kept.reset();
-        scroll_to_end(log);
-        log->viewport()->setUpdatesEnabled(true);
-    }
-    LogBatch(const LogBatch &) = delete;
-    LogBatch &operator=(const LogBatch &) = delete;
-
-    static bool open_on(const QPlainTextEdit *log) { return !log->viewport()->updatesEnabled(); }
-
-private:
-    QPlainTextEdit *log;
-    QTextCursor edit;
-    std::optional<KeptSelection> kept;
-};
-
-// The log box. Qt 6.4 takes the first format of what is pasted without asking whether there is
-// one, and an X11 clipboard that no program owns has none: that paste would crash.
-class LogBox : public QPlainTextEdit
-{
-protected:
-    void insertFromMimeData(const QMimeData *source) override
-    {
-        if (source && !source->formats().isEmpty())
-            QPlainTextEdit::insertFromMimeData(source);
-    }
-};
 
 QIcon program_icon()
 {
@@ -295,10 +142,7 @@ OstrolanApp::OstrolanApp(const QString &config_path, const QString &desktop_path
     setWindowTitle(title);
     setWindowIcon(program_icon());
     restore_window_position();
-    if (platform_places_windows())
-        setFixedSize(window_width, window_height);
-    else
-        new SizeHeldOnWayland(this, QSize(window_width, window_height));
+    placement::fix_size(this, QSize(window_width, window_height));
     setup_ui();
     setup_keybinds();
 }
@@ -375,17 +219,12 @@ void OstrolanApp::setup_ui()
     log_heading->setFont(theme::ui_font(11, true));
     column.add(log_heading, 20, 5, 0, Qt::AlignLeft);
 
-    log_textbox = new LogBox;
+    log_textbox = new LogTextbox;
     log_textbox->setFont(theme::log_font());
     log_textbox->setFixedSize(540, 200);
     log_textbox->setAccessibleName(log_name);
     log_textbox->setObjectName(u"log_textbox"_s);
     log_heading->setBuddy(log_textbox);
-    // Tab moves on rather than trapping the keyboard in the log.
-    log_textbox->setTabChangesFocus(true);
-    // A log has nothing to undo, and an undo record per line would grow without end.
-    log_textbox->setUndoRedoEnabled(false);
-    log_textbox->setMaximumBlockCount(log_lines_kept);
     column.add(log_textbox, 20, 5, 10, Qt::AlignHCenter);
 
     log_message(started_line);
@@ -412,31 +251,7 @@ void OstrolanApp::setup_keybinds()
 
 void OstrolanApp::log_message(const QString &msg)
 {
-    // "%H:%M:%S" by hand: QTime::toString parses its format on every call.
-    const QTime now = QTime::currentTime();
-    char stamp[16];
-    std::snprintf(stamp, sizeof stamp, "[%02d:%02d:%02d] ", now.hour(), now.minute(), now.second());
-    const QString line = QLatin1StringView(stamp) + msg + u'\n';
-    // A line outside a run is a batch of its own.
-    std::optional<LogBatch> own;
-    if (!LogBatch::open_on(log_textbox))
-        own.emplace(log_textbox);
-    QTextCursor end(log_textbox->document());
-    end.movePosition(QTextCursor::End);
-    // A character asking for emoji presentation (U+FE0F after it) gets the emoji font,
-    // or a CJK font's plain glyph may win.
-    qsizetype done = 0;
-    for (qsizetype at = line.indexOf(QChar(0xfe0f)); at >= 0; at = line.indexOf(QChar(0xfe0f), at + 1)) {
-        const qsizetype symbol = at >= 2 && line[at - 1].isLowSurrogate() ? at - 2 : at - 1;
-        if (symbol < done)
-            continue;
-        end.insertText(line.mid(done, symbol - done), QTextCharFormat());
-        QTextCharFormat emoji;
-        emoji.setFont(theme::emoji_font(log_textbox->font()), QTextCharFormat::FontPropertiesSpecifiedOnly);
-        end.insertText(line.mid(symbol, at + 1 - symbol), emoji);
-        done = at + 1;
-    }
-    end.insertText(line.mid(done), QTextCharFormat());
+    log_textbox->append_line(msg);
 }
 
 void OstrolanApp::generate_files()
@@ -445,7 +260,7 @@ void OstrolanApp::generate_files()
     // screen reader is told of it as one insertion at the end, and says how the run ended.
     QString last;
     {
-        const LogBatch batch(log_textbox);
+        const LogTextbox::Batch batch(*log_textbox);
         scatter::generate_files(path_var->text(), count_var->checkedId(), rng, [&](const QString &line) {
             if (!last.isNull())
                 log_message(last);
@@ -503,7 +318,7 @@ bool OstrolanApp::eventFilter(QObject *watched, QEvent *event)
 void OstrolanApp::restore_window_position()
 {
     resize(window_width, window_height);
-    if (!platform_places_windows())
+    if (!placement::program_places_windows())
         return;
     if (const std::optional<QPoint> top_left = position::read(config_path);
         top_left && position::fits(*top_left, size(), QGuiApplication::platformName()))
@@ -512,6 +327,6 @@ void OstrolanApp::restore_window_position()
 
 void OstrolanApp::save_window_position()
 {
-    if (platform_places_windows())
+    if (placement::program_places_windows())
         position::write(config_path, pos());
 }

@@ -9,8 +9,8 @@
 class QAccessibleInterface;
 class QButtonGroup;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
+class LogTextbox;
 
 // Asks for a folder, starting at initial (an existing folder); empty text when cancelled.
 using FolderChooser = std::function<QString(const QString &initial)>;
@@ -60,7 +60,7 @@ private:
     QLineEdit *path_var = nullptr;
     QButtonGroup *count_var = nullptr;
     QPushButton *btn_generate = nullptr;
-    QPlainTextEdit *log_textbox = nullptr;
+    LogTextbox *log_textbox = nullptr;
     QPushButton *btn_close = nullptr;
     QRandomGenerator rng = QRandomGenerator::securelySeeded();
 };

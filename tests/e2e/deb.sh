@@ -1,26 +1,28 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The Debian package, as apt installs it on this machine: lintian has nothing to say, the
-# program, its menu entry and icons land where desktops find them, /usr/bin/ostrolan runs a
-# fill and quits with status 0 and keeps no position there, and apt-get remove leaves nothing.
+# The Debian package, as apt installs it on this machine: lintian has nothing to say about
+# this build's (OSTROLAN_DEB names one built elsewhere instead), the program, its menu entry and
+# icons land where desktops find them, /usr/bin/ostrolan runs a fill and quits with status 0 and
+# keeps no position there, and apt-get remove leaves nothing.
 source "$(dirname "$0")/lib.sh"
-BUILD=${OSTROLAN_BUILD:?the build folder}
+BUILD=${OSTROLAN_BUILD:-}
 
-if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
-    echo "NOT RUN: installing the package needs root and apt-get"
-    exit 0
-fi
+[ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null || skip "installing the package needs root and apt-get"
 if dpkg-query -W -f='${Status}' ostrolan 2>/dev/null | grep -q installed; then
-    echo "NOT RUN: a package named ostrolan is installed on this machine already; the test would replace it"
-    exit 0
+    skip "a package named ostrolan is installed on this machine already; the test would replace it"
 fi
 
-(cd "$BUILD" && cpack -G DEB -B "$WORK/package" >"$WORK/cpack.log" 2>&1) || fail "cpack: $(cat "$WORK/cpack.log")"
-deb=$(find "$WORK/package" -maxdepth 1 -name 'ostrolan_*_amd64.deb')
-[ -n "$deb" ] || fail "no ostrolan_<version>_amd64.deb: $(ls "$WORK/package")"
-lintian --fail-on error,warning "$deb" >"$WORK/lintian.log" 2>&1 || fail "lintian: $(cat "$WORK/lintian.log")"
-grep -v 'root privileges' "$WORK/lintian.log" && fail "lintian: see above"
-echo "ok: lintian has nothing to say about ${deb##*/}"
+# OSTROLAN_DEB: a package built elsewhere (another release's), as it is; else one from this build,
+# which lintian must pass.
+deb=${OSTROLAN_DEB:-}
+if [ -z "$deb" ]; then
+    (cd "$BUILD" && cpack -G DEB -B "$WORK/package" >"$WORK/cpack.log" 2>&1) || fail "cpack: $(cat "$WORK/cpack.log")"
+    deb=$(find "$WORK/package" -maxdepth 1 -name 'ostrolan_*_amd64.deb')
+    [ -n "$deb" ] || fail "no ostrolan_<version>_amd64.deb: $(ls "$WORK/package")"
+    lintian --fail-on error,warning "$deb" >"$WORK/lintian.log" 2>&1 || fail "lintian: $(cat "$WORK/lintian.log")"
+    grep -v 'root privileges' "$WORK/lintian.log" && fail "lintian: see above"
+    echo "ok: lintian has nothing to say about ${deb##*/}"
+fi
 
 remove() { DEBIAN_FRONTEND=noninteractive apt-get remove -y -q ostrolan >"$WORK/remove.log" 2>&1; }
 trap 'remove || true; cleanup' EXIT
@@ -40,6 +42,7 @@ grep -q "Permission is hereby granted" /usr/share/doc/ostrolan/copyright || fail
 echo "ok: installed $(grep -c . "$WORK/files") paths"
 
 # Started from /usr/bin by a user, as from the menu: a fill, then Ctrl+Q.
+# shellcheck disable=SC2034 # start_app's
 PROGRAM_DIR=/usr/bin
 start_x
 start_app nobody

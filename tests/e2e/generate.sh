@@ -7,7 +7,7 @@ start_x
 start_app path
 
 items() { find "$HOME/Desktop" -mindepth 1 -maxdepth 1 | wc -l; }
-end_lines() { log_text | grep -cF "$(expected done "$1")" || true; }
+end_lines() { log_text | grep -cF "$(expected "done" "$1")" || true; }
 
 # F9 with the focus in the entry.
 click $ENTRY_AT

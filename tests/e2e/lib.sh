@@ -41,6 +41,12 @@ fail() {
     exit 1
 }
 
+# skip WHY: ends the test as not run; ctest counts it as skipped (SKIP_RETURN_CODE).
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
 cleanup() {
     if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; fi
     stop_x
@@ -100,6 +106,26 @@ find_window() {
     [ -n "$WINDOW" ]
 }
 
+# with_private_tmp DIR COMMAND...: becomes COMMAND in a mount namespace of its own where /tmp,
+# /var/tmp and /dev/shm are DIR/tmp, DIR/var-tmp and DIR/shm, so that what it leaves there is its
+# own and no other program's. The X server's sockets and WORK stay where they were. Needs root.
+with_private_tmp() {
+    local dir=$1
+    shift
+    mkdir -p "$dir"
+    mkdir -m 1777 "$dir/tmp" "$dir/var-tmp" "$dir/shm"
+    mkdir -p "$dir/tmp/.X11-unix" "$dir/tmp/${WORK#/tmp/}"
+    exec unshare --mount --propagation private sh -euc '
+        dir=$1 work=$2
+        shift 2
+        mount --bind /tmp/.X11-unix "$dir/tmp/.X11-unix"
+        case "$work" in /tmp/*) mount --bind "$work" "$dir/tmp/${work#/tmp/}" ;; esac
+        mount --bind "$dir/tmp" /tmp
+        mount --bind "$dir/var-tmp" /var/tmp
+        mount --bind "$dir/shm" /dev/shm
+        exec "$@"' sh "$dir" "$WORK" "$@"
+}
+
 # start_app [path|relative|bare|nobody|no-home|empty-home|wine|wayland]: starts the program as a person would,
 # and waits for its window.
 start_app() {
@@ -109,10 +135,12 @@ start_app() {
         relative) mkdir -p "$WORK/elsewhere" && (cd "$WORK/elsewhere" && exec ../program/ostrolan) & ;;
         bare) mkdir -p "$WORK/elsewhere" && (cd "$WORK/elsewhere" && PATH="$PROGRAM_DIR:$PATH" exec ostrolan) & ;;
         nobody) mkdir -p "$NOBODY_HOME" && chmod 777 "$NOBODY_HOME" && (cd "$NOBODY_HOME" &&
-            exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$NOBODY_HOME" XDG_RUNTIME_DIR= \
-                "$PROGRAM_DIR/ostrolan") & ;;
+            as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups
+                env HOME="$NOBODY_HOME" XDG_RUNTIME_DIR= "$PROGRAM_DIR/ostrolan")
+            if [ -n "${PRIVATE_TMP:-}" ]; then with_private_tmp "$PRIVATE_TMP" "${as_nobody[@]}"; fi
+            exec "${as_nobody[@]}") & ;;
         no-home) (cd "$WORK" && exec env -u HOME "$PROGRAM_DIR/ostrolan") & ;;
-        empty-home) (cd "$WORK" && HOME= exec "$PROGRAM_DIR/ostrolan") & ;;
+        empty-home) (cd "$WORK" && HOME='' exec "$PROGRAM_DIR/ostrolan") & ;;
         wine) (cd "$WORK" && exec wine "$PROGRAM_DIR/ostrolan.exe") >>"$WORK/wine.log" 2>&1 & ;;
         wayland) (cd "$WORK" && exec env -u DISPLAY WAYLAND_DISPLAY=ostrolan-test XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client \
             "$PROGRAM_DIR/ostrolan") 2>"$WORK/wayland.log" &
@@ -155,6 +183,7 @@ client_size() {
 # move_by_window_manager: has the window manager move the window, and waits until it has.
 move_by_window_manager() {
     local was
+    # shellcheck disable=SC2034 # read by the condition
     was=$(client_origin)
     wmctrl -i -r "$WINDOW" -e 0,333,222,-1,-1
     wait_until 10 'test "$(client_origin)" != "$was"' || fail "the window manager did not move the window"
@@ -213,7 +242,7 @@ log_line_count() { log_text | grep -c '^\[[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\] ' |
 
 # pixel X Y: the colour at client X Y as #rrggbb.
 pixel() {
-    local origin
+    local ox oy
     read -r ox oy <<<"$(client_origin)"
     import -window root -crop "1x1+$((ox + $1))+$((oy + $2))" +repage -depth 8 txt:- 2>/dev/null \
         | grep -o '#[0-9A-Fa-f]\{6\}' | head -1 | tr 'A-F' 'a-f'

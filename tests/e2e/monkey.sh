@@ -5,12 +5,8 @@
 # Then Ctrl+Q ends it with status 0 and its position file is whole. OSTROLAN_MONKEY_SEED
 # replays a stream, OSTROLAN_X_MONKEY_ACTIONS sets its length.
 source "$(dirname "$0")/lib.sh"
-if [ "$(id -u)" -ne 0 ]; then
-    echo "NOT RUN: the X monkey (needs root to start the program as another user, so that paths it"
-    echo "         types and runs can't reach your own files)"
-    echo "PASS: monkey"
-    exit 0
-fi
+# As another user, so that paths it types and runs can't reach your own files.
+[ "$(id -u)" -eq 0 ] || skip "the X monkey needs root to start the program as another user"
 seed=${OSTROLAN_MONKEY_SEED:-$((($(date +%s) + $$) % 32768))}
 actions=${OSTROLAN_X_MONKEY_ACTIONS:-400}
 RANDOM=$seed
@@ -27,7 +23,8 @@ mkdir -p "$NOBODY_HOME" "$PROGRAM_DIR"
 cp "$OSTROLAN" "$PROGRAM_DIR/"
 chown 65534:65534 "$NOBODY_HOME" "$PROGRAM_DIR"
 config=$PROGRAM_DIR/ostrolan_config.json
-touch "$WORK/started"
+# Its own /tmp, so that what is found there is the program's, not another's on this machine.
+PRIVATE_TMP=$SANDBOX/private
 
 start_x
 start_app nobody
@@ -72,14 +69,17 @@ letters=(a b x y z space)
 # act: one action. Its X request may fail when the window has just gone (a click on the close
 # button ends the program); whether the program ended well is checked after it.
 act() {
-    local choice=$((RANDOM % 100))
+    local choice=$((RANDOM % 100)) a b c
+    read -ra a <<<"$(point)"
+    read -ra b <<<"$(point)"
+    read -ra c <<<"$(point)"
     if [ "$choice" -lt 20 ]; then
-        xdotool mousemove --window "$WINDOW" $(point) click 1
+        xdotool mousemove --window "$WINDOW" "${a[@]}" click 1
     elif [ "$choice" -lt 27 ]; then
-        xdotool mousemove --window "$WINDOW" $(point) click --repeat 2 --delay 40 1
+        xdotool mousemove --window "$WINDOW" "${a[@]}" click --repeat 2 --delay 40 1
     elif [ "$choice" -lt 38 ]; then
-        xdotool mousemove --window "$WINDOW" $(point) mousedown 1 mousemove --window "$WINDOW" $(point) \
-            mousemove --window "$WINDOW" $(point) mouseup 1
+        xdotool mousemove --window "$WINDOW" "${a[@]}" mousedown 1 mousemove --window "$WINDOW" "${b[@]}" \
+            mousemove --window "$WINDOW" "${c[@]}" mouseup 1
     elif [ "$choice" -lt 46 ]; then
         local typed=()
         for _ in $(seq $((1 + RANDOM % 4))); do typed+=("${letters[RANDOM % ${#letters[@]}]}"); done
@@ -120,6 +120,7 @@ xdotool key Escape ctrl+q
 expect_exit 0 "Ctrl+Q after $actions actions of seed $seed"
 [[ "$(cat "$config" 2>&1)" =~ $POSITION_FILE_FORM ]] || fail "position file: $(cat "$config" 2>&1)"
 [ ! -d "$NOBODY_HOME/Desktop" ] || check_items "$NOBODY_HOME/Desktop"
-strays=$(find /tmp /var/tmp /dev/shm -xdev -user 65534 -newer "$WORK/started" 2>/dev/null | head)
+# Qt makes itself a runtime folder there when XDG_RUNTIME_DIR is not set; what is in it counts.
+strays=$(find "$PRIVATE_TMP" -mindepth 2 -user 65534 ! -path "$PRIVATE_TMP/tmp/runtime-nobody" 2>/dev/null | head)
 [ -z "$strays" ] || fail "the program wrote outside its sandbox: $strays"
 echo "PASS: monkey"

@@ -35,6 +35,7 @@ for platform in x11 wayland; do
     for step in "start dark" "2 light" "1 dark" "0 light"; do
         scheme=${step% *} want=${step#* }
         [ "$scheme" = start ] || echo "$scheme" >&"${PORTAL[1]}"
+        # shellcheck disable=SC2034 # read by the condition
         colour=$([ "$want" = dark ] && echo "$DARK" || echo "$LIGHT")
         wait_until 30 'test "$(window_colour)" = "$colour"' \
             || fail "$platform, portal $step: the window shows $(window_colour)"
@@ -44,7 +45,7 @@ for platform in x11 wayland; do
     # is light as the frame is.
     if [ "$platform" = x11 ]; then xdotool key ctrl+q; else locate_on_wayland && wl_click $CLOSE_BUTTON_AT; fi
     expect_exit 0 "closing on $platform"
-    exec {PORTAL[1]}>&-
+    eval "exec ${PORTAL[1]}>&-"
     wait "$PORTAL_PID" 2>/dev/null || true
 done
 echo "PASS: portal"

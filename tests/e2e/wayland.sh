@@ -33,11 +33,12 @@ wait_until 30 'test "$(items)" -eq 20' || fail "expected 20 items, found $(items
 check_items "$HOME/Desktop"
 log=$(/usr/bin/python3 "$E2E_DIR/log_text.py") || fail "the log could not be read"
 expect_eq "$(grep -c "^\[[0-9:]*\] $(expected made)" <<<"$log")" 20 "item lines"
-grep -qF "$(expected done 20)" <<<"$log" || fail "no end line in: $log"
+grep -qF "$(expected "done" 20)" <<<"$log" || fail "no end line in: $log"
 
 # Maximize, from the frame's button and from Weston's own Super+Shift+M: the compositor's
 # maximized state is handed back at once, and the window is as it was.
 for way in button binding; do
+    # shellcheck disable=SC2034 # read by the condition
     before=$(requests unset_maximized)
     if [ "$way" = button ]; then wl_click $MAXIMIZE_AT; else xdotool key super+shift+m; fi
     wait_until 30 'test "$(requests unset_maximized)" -gt "$before"' || fail "the maximize ($way) was not handed back"

@@ -39,7 +39,7 @@ for n in $(seq 2 "$folders"); do
     [ -d "$desktop/$(expected folder) ($n)" ] || fail "folder $n of $folders is missing"
 done
 [ "$folders" -eq 0 ] || [ -d "$desktop/$(expected folder)" ] || fail "the first folder is missing"
-log_text | grep -qF "$(expected done 20)" || fail "no end line in the log"
+log_text | grep -qF "$(expected "done" 20)" || fail "no end line in the log"
 
 # A target folder deeper than 260 characters, typed into the entry: made, parents and all, and
 # filled.

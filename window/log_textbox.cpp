@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: MIT
+#include "log_textbox.h"
+
+#include "theme.h"
+
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTime>
+
+#include <cstdio>
+
+namespace {
+
+// A place in the log that lines added at its end leave where it is. A cursor at the very end
+// would be carried along by them, so that place is held by the character before it.
+class Place
+{
+public:
+    Place(QTextDocument *document, int at)
+        : at_end(at > 0 && at == document->characterCount() - 1), cursor(document)
+    {
+        cursor.setPosition(at_end ? at - 1 : at);
+    }
+    int position() const { return cursor.position() + int(at_end); }
+
+private:
+    bool at_end;
+    QTextCursor cursor;
+};
+
+} // namespace
+
+// The person's selection in the log, put back as it was once new lines are in: either end of it
+// at the end of the log would take them in.
+class KeptSelection
+{
+public:
+    explicit KeptSelection(QPlainTextEdit *log)
+        : log(log), anchor(log->document(), log->textCursor().anchor()),
+          position(log->document(), log->textCursor().position())
+    {
+    }
+    ~KeptSelection()
+    {
+        QTextCursor kept = log->textCursor();
+        if (kept.anchor() == anchor.position() && kept.position() == position.position())
+            return;
+        kept.setPosition(anchor.position());
+        kept.setPosition(position.position(), QTextCursor::KeepAnchor);
+        log->setTextCursor(kept);
+    }
+    KeptSelection(const KeptSelection &) = delete;
+    KeptSelection &operator=(const KeptSelection &) = delete;
+
+private:
+    QPlainTextEdit *log;
+    Place anchor;
+    Place position;
+};
+
+LogTextbox::LogTextbox(QWidget *parent) : QPlainTextEdit(parent)
+{
+    // Tab moves on rather than trapping the keyboard in the log.
+    setTabChangesFocus(true);
+    // A log has nothing to undo, and an undo record per line would grow without end.
+    setUndoRedoEnabled(false);
+    setMaximumBlockCount(lines_kept);
+}
+
+LogTextbox::~LogTextbox() = default;
+
+void LogTextbox::append_line(const QString &msg)
+{
+    // "%H:%M:%S" by hand: QTime::toString parses its format on every call.
+    const QTime now = QTime::currentTime();
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "[%02d:%02d:%02d] ", now.hour(), now.minute(), now.second());
+    const QString line = QLatin1StringView(stamp) + msg + u'\n';
+    // A line outside a batch is a batch of its own.
+    const Batch batch(*this);
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    // A character asking for emoji presentation (U+FE0F after it) gets the emoji font,
+    // or a CJK font's plain glyph may win.
+    qsizetype done = 0;
+    for (qsizetype at = line.indexOf(QChar(0xfe0f)); at >= 0; at = line.indexOf(QChar(0xfe0f), at + 1)) {
+        const qsizetype symbol = at >= 2 && line[at - 1].isLowSurrogate() ? at - 2 : at - 1;
+        if (symbol < done)
+            continue;
+        end.insertText(line.mid(done, symbol - done), QTextCharFormat());
+        QTextCharFormat emoji;
+        emoji.setFont(theme::emoji_font(font()), QTextCharFormat::FontPropertiesSpecifiedOnly);
+        end.insertText(line.mid(symbol, at + 1 - symbol), emoji);
+        done = at + 1;
+    }
+    end.insertText(line.mid(done), QTextCharFormat());
+}
+
+// One edit block lays the batch's lines out once rather than line by line, and with the view's
+// painting held, nothing scrolls until the end is shown, once, when the batch ends.
+void LogTextbox::begin_batch()
+{
+    batch_open = true;
+    viewport()->setUpdatesEnabled(false);
+    if (textCursor().hasSelection())
+        kept = std::make_unique<KeptSelection>(this);
+    batch_edit = QTextCursor(document());
+    batch_edit.beginEditBlock();
+}
+
+// The selection goes back only after the edit block: until then the new lines are not laid out,
+// and Qt would measure them to show the selection.
+void LogTextbox::end_batch()
+{
+    batch_edit.endEditBlock();
+    kept.reset();
+    QScrollBar *scroll = verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    viewport()->setUpdatesEnabled(true);
+    batch_open = false;
+}
+
+LogTextbox::Batch::Batch(LogTextbox &log) : log(log), opened(!log.batch_open)
+{
+    if (opened)
+        log.begin_batch();
+}
+
+LogTextbox::Batch::~Batch()
+{
+    if (opened)
+        log.end_batch();
+}
+
+// Qt 6.4 takes the first format of what is pasted without asking whether there is one, and an
+// X11 clipboard that no program owns has none: that paste would crash.
+void LogTextbox::insertFromMimeData(const QMimeData *source)
+{
+    if (source && !source->formats().isEmpty())
+        QPlainTextEdit::insertFromMimeData(source);
+}

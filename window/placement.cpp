@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#include "placement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+using namespace Qt::StringLiterals;
+
+namespace placement {
+namespace {
+
+// Wayland lets the compositor maximize any window, and a maximized window must take the size it
+// is given: with a fixed size Qt 6.4 commits the old one, and Weston ends the program for it. So
+// there the window has only a minimum size; a maximize is handed back to the compositor at once,
+// and a size the window was dragged to is put back.
+class SizeHeldOnWayland : public QObject
+{
+public:
+    SizeHeldOnWayland(QWidget *window, QSize size) : QObject(window), size(size)
+    {
+        window->setMinimumSize(size);
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Resize) {
+            // Once Qt has finished with the state or size the compositor gave.
+            QMetaObject::invokeMethod(
+                this,
+                [this, window] {
+                    // The widget's state is the one the compositor applied. Only the compositor
+                    // may end it: a size of our own before it does would break the protocol.
+                    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+                        window->windowHandle()->setWindowStates(Qt::WindowNoState);
+                    else if (window->size() != size)
+                        window->resize(size);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    const QSize size;
+};
+
+} // namespace
+
+bool program_places_windows()
+{
+    return !QGuiApplication::platformName().startsWith(u"wayland"_s);
+}
+
+void fix_size(QWidget *window, QSize size)
+{
+    if (program_places_windows())
+        window->setFixedSize(size);
+    else
+        new SizeHeldOnWayland(window, size);
+}
+
+} // namespace placement
