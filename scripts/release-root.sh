@@ -44,8 +44,9 @@ fi
 root=$(mktemp -d "${TMPDIR:-/tmp}/ostrolan-$release.XXXXXX")
 # Mounts live in a namespace of their own and end with it; the files go with this trap.
 trap 'rm -rf --one-file-system "$root"' EXIT
-chmod 755 "$root"
 tar -C "$root" -xf "$base"
+# Open to the tests' other user, as / is (mktemp's folder, and so the base's, is not).
+chmod 755 "$root"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 # Where the tests' other user (nobody) can reach it, as it can't /root.
 git clone -q --no-hardlinks "$ROOT" "$root/src/ostrolan"
@@ -58,8 +59,11 @@ fi
 echo "Debian $release ($(cat "$root/etc/debian_version")), commit ${commit:0:12}: scripts/test.sh"
 inside='cd /src/ostrolan && bash scripts/test.sh'
 [ -z "$deb" ] || inside+=' && OSTROLAN=build/ostrolan OSTROLAN_DEB=$(ls /src/deb/*.deb) bash tests/e2e/deb.sh'
-unshare --mount --pid --fork --mount-proc="$root/proc" bash -euo pipefail -c '
+unshare --mount --pid --fork bash -euo pipefail -c '
     root=$1 archives=$2 inside=$3
+    # A mount point, as / is, so that the tests can make mount namespaces of their own in it.
+    mount --bind "$root" "$root"
+    mount -t proc proc "$root/proc"
     mount --rbind /sys "$root/sys"
     mount --rbind /dev "$root/dev"
     mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"

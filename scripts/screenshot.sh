@@ -31,7 +31,7 @@ shoot() {
         sleep 0.1
     done
     xdotool windowactivate --sync "$window" 2>/dev/null || true
-    xdotool key F9
+    xdotool key "$F9_KEY"
     sleep 1
     local x y
     x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')

@@ -16,6 +16,16 @@ start_xvfb() {
     DISPLAY=:$(cat "$work/display")
     export DISPLAY
     x_wait 30 xdpyinfo || { echo "Xvfb does not answer on $DISPLAY" >&2; return 1; }
+    F9_KEY=$(keycode F9)
+    export F9_KEY
+}
+
+# keycode KEYSYM: the key with KEYSYM on its first level. Pressing that key is what a keyboard
+# does; xdotool given the keysym also holds the modifiers that its reading of the key map asks
+# for, and xkeyboard-config 2.48 (Debian 13 and later) gives the function keys' type levels under
+# Alt: "xdotool key F9" presses Alt+F9 there.
+keycode() {
+    xmodmap -pke | awk -v keysym="$1" '$4 == keysym {print $2; exit}'
 }
 
 # start_openbox WORK: a window manager on DISPLAY, once it manages the screen.

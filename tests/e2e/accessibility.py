@@ -4,6 +4,7 @@ descriptions of every control, what labels what, the log's text, the focus event
 Shift+Tab, and what a screen reader is told when a run ends.
 usage: accessibility.py READY_FILE [-v]: touches READY_FILE once it listens; -v prints each
 key's focus events."""
+import os
 import subprocess
 import sys
 import time
@@ -177,7 +178,7 @@ for count, keys in ((COUNTS[1], []), (COUNTS[2], ["Right"]), (COUNTS[0], ["Up", 
 
 # A run (of 10, chosen last above): the last insertion into the log is its end line, on its own.
 inserted.clear()
-subprocess.run(["xdotool", "key", "F9"], check=True)
+subprocess.run(["xdotool", "key", os.environ["F9_KEY"]], check=True)
 END = expected("done", 10)
 wait_for(lambda: inserted and END in inserted[-1], "the run's end line inserted into the log")
 last = inserted[-1].rstrip("\n\u2029") if inserted else ""

@@ -46,7 +46,7 @@ echo "ok: installed $(grep -c . "$WORK/files") paths"
 PROGRAM_DIR=/usr/bin
 start_x
 start_app nobody
-xdotool key F9
+xdotool key "$F9_KEY"
 desktop=$NOBODY_HOME/Desktop
 wait_until 10 'test "$(find "$desktop" -mindepth 1 -maxdepth 1 | wc -l)" -eq 20' \
     || fail "expected 20 items in $desktop, found $(ls "$desktop" 2>&1 | wc -l)"

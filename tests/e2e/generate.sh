@@ -11,7 +11,7 @@ end_lines() { log_text | grep -cF "$(expected "done" "$1")" || true; }
 
 # F9 with the focus in the entry.
 click $ENTRY_AT
-xdotool key F9
+xdotool key "$F9_KEY"
 wait_until 10 'test "$(items)" -eq 20' || fail "expected 20 items, found $(items)"
 check_items "$HOME/Desktop"
 expect_eq "$(log_line_count)" 23 "log lines after the first run"
@@ -19,7 +19,7 @@ expect_eq "$(end_lines 20)" 1 "end lines"
 
 # F9 with the focus in the log: the same names again.
 click $LOG_AT
-xdotool key F9
+xdotool key "$F9_KEY"
 wait_until 10 'test "$(log_line_count)" -eq 45' || fail "second run: $(log_line_count) log lines"
 check_items "$HOME/Desktop"
 expect_eq "$(end_lines 20)" 2 "end lines after the second run"

@@ -112,9 +112,8 @@ find_window() {
 with_private_tmp() {
     local dir=$1
     shift
-    mkdir -p "$dir"
-    mkdir -m 1777 "$dir/tmp" "$dir/var-tmp" "$dir/shm"
-    mkdir -p "$dir/tmp/.X11-unix" "$dir/tmp/${WORK#/tmp/}"
+    mkdir -p "$dir/tmp/.X11-unix" "$dir/tmp/${WORK#/tmp/}" "$dir/var-tmp" "$dir/shm"
+    chmod 1777 "$dir/tmp" "$dir/var-tmp" "$dir/shm"
     exec unshare --mount --propagation private sh -euc '
         dir=$1 work=$2
         shift 2

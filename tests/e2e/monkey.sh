@@ -87,10 +87,10 @@ act() {
     elif [ "$choice" -lt 72 ]; then
         xdotool key "${keys[RANDOM % ${#keys[@]}]}"
     elif [ "$choice" -lt 88 ]; then
-        xdotool key F9
+        xdotool key "$F9_KEY"
     elif [ "$choice" -lt 91 ]; then
         # Held down, so that the key repeats.
-        xdotool keydown F9 sleep "0.$((3 + RANDOM % 5))" keyup F9
+        xdotool keydown "$F9_KEY" sleep "0.$((3 + RANDOM % 5))" keyup "$F9_KEY"
     else
         read -r lx ly <<<"$LOG_AT"
         xdotool mousemove --window "$WINDOW" "$lx" "$ly" click --repeat $((1 + RANDOM % 5)) $((4 + RANDOM % 2))

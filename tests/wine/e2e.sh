@@ -29,7 +29,7 @@ expect_eq "$(client_size)" "580x540" "window size"
 wait_until 10 'test "$(pixel $BACKGROUND_AT)" = "#f2f4f7"' || fail "light background: $(pixel $BACKGROUND_AT)"
 
 # One run of 20: every name once, in Unicode as the program spells it.
-xdotool key F9
+xdotool key "$F9_KEY"
 wait_until 20 'test "$(items)" -eq 20' || fail "expected 20 items, found $(items)"
 check_items "$desktop"
 numbers=$(find "$desktop" -mindepth 1 -maxdepth 1 -type f -printf '%f\n' | sed 's/.*_\([0-9]*\)\..*/\1/' | sort)
@@ -50,7 +50,7 @@ deep_windows="Z:${deep//\//\\}"
 click $ENTRY_AT
 xdotool key ctrl+a
 xdotool type --delay 5 "$deep_windows"
-xdotool key F9
+xdotool key "$F9_KEY"
 wait_until 20 'test "$(find "$deep" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)" -eq 20' \
     || fail "expected 20 items in the ${#deep_windows}-character folder: $(log_text | tail -n 3)"
 check_items "$deep"
