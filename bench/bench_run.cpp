@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// One scatter run of 30 items through the real window, against the same file-system calls
-// in a plain loop; the same run once the log holds 10,000 runs' lines; and both again with
+// One scatter run of 30 items through the real window, against its own file-system calls in a
+// plain loop; the same run once the log holds 10,000 runs' lines; and both again with
 // the paint that shows the run.
 #include "controls.h"
 #include "ostrolan_app.h"
@@ -105,19 +105,22 @@ void BM_window_run_painted_after(benchmark::State &state)
     window_run(state, *prepared(int(state.range(0))).app, true);
 }
 
-// The same system calls the run makes, for a mix of the nine kinds, with the names made
-// beforehand.
+// The system calls a run makes into a fresh folder (strace shows them), for a mix of the nine
+// kinds, with the names made beforehand: an empty file is made new and checked; a written one is
+// written whole into a new file of its own, its name checked before and after, and renamed.
 void BM_floor_run(benchmark::State &state)
 {
+    enum Kind { touched, written, folder };
     struct Item
     {
         std::string name;
-        int kind; // 0 touch, 1 write, 2 folder
+        std::string temporary;
+        Kind kind;
         std::string content;
     };
     const char *stems[] = { "文書_", "表計算_", "メモ_", "スクリプト_", "画像_", "写真_", "動画_", "映像_" };
     const char *extensions[] = { ".docx", ".xlsx", ".txt", ".bat", ".png", ".jpg", ".mp4", ".wmv" };
-    const int kinds[] = { 0, 0, 1, 1, 1, 1, 0, 0 };
+    const Kind kinds[] = { touched, touched, written, written, written, written, touched, touched };
     // Contents of the placeholders' sizes: the text, the script, the PNG, the JPEG.
     const std::string contents[] = {
         "", "", "テストデータ", "@echo off", std::string(67, 'p'), std::string(159, 'j'), "", ""
@@ -130,13 +133,15 @@ void BM_floor_run(benchmark::State &state)
             ++folders_made;
             items.push_back({ folders_made == 1 ? std::string("新しいフォルダー")
                                                 : "新しいフォルダー (" + std::to_string(folders_made) + ")",
-                              2,
+                              {},
+                              folder,
                               {} });
             continue;
         }
         char idx[8];
         std::snprintf(idx, sizeof idx, "%03d", i);
-        items.push_back({ stems[k] + std::string(idx) + extensions[k], kinds[k], contents[k] });
+        const std::string name = stems[k] + std::string(idx) + extensions[k];
+        items.push_back({ name, "." + name + ".ostrolan-abc-0", kinds[k], contents[k] });
     }
 
     Folders folders;
@@ -145,25 +150,32 @@ void BM_floor_run(benchmark::State &state)
         const std::string target = folders.next();
         state.ResumeTiming();
         ::mkdir(target.c_str(), 0777);
-        const int dir = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int dir = ::open(target.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         for (const Item &item : items) {
             struct stat st;
-            if (item.kind == 2) {
+            constexpr int create = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+            switch (item.kind) {
+            case folder:
                 ::mkdirat(dir, item.name.c_str(), 0777);
-                continue;
+                break;
+            case touched: {
+                const int fd = ::openat(dir, item.name.c_str(), create, 0666);
+                ::fstat(fd, &st);
+                ::close(fd);
+                break;
             }
-            const int flags =
-                (item.kind == 0 ? O_RDONLY : O_WRONLY) | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-            const int fd = ::openat(dir, item.name.c_str(), flags, 0666);
-            ::fstat(fd, &st);
-            if (item.kind == 0) {
-                ::futimens(fd, nullptr);
-            } else {
-                if (st.st_size != 0)
-                    ::ftruncate(fd, 0);
+            case written: {
+                ::fstatat(dir, item.name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+                benchmark::DoNotOptimize(::getpid());
+                const int fd = ::openat(dir, item.temporary.c_str(), create, 0666);
+                ::fstat(fd, &st);
                 benchmark::DoNotOptimize(::write(fd, item.content.data(), item.content.size()));
+                ::close(fd);
+                ::fstatat(dir, item.name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+                ::renameat(dir, item.temporary.c_str(), dir, item.name.c_str());
+                break;
             }
-            ::close(fd);
+            }
         }
         ::close(dir);
     }

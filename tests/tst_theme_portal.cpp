@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The desktop's colour scheme through the XDG desktop portal, against a stand-in portal on a
 // private session bus (ctest runs this under dbus-run-session).
+#include "portal.h"
 #include "theme.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ class TestThemePortal : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    // First, as in the program: nothing before it has used QtDBus.
+    void cleanup();
     void follows_the_portal();
     void without_a_portal_the_desktop_files_decide();
 
@@ -41,6 +42,12 @@ void TestThemePortal::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"), "run under dbus-run-session");
     qunsetenv("GTK_THEME");
+}
+
+// Each test follows the system afresh: what an earlier one set up to follow it goes.
+void TestThemePortal::cleanup()
+{
+    qDeleteAll(qApp->findChildren<theme::Portal *>());
 }
 
 // A configuration folder of its own each time: QSettings keeps what it read of a file.
