@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds in Release and measures Ostrolan against the floors no program of its kind can beat,
-# alternating program and floor in one run. Prints one table and, last, one line per goal.
+# alternating program and floor in one run. Prints one table and, last, one line per goal, and
+# writes README.md's table of figures with the commit it measured.
 # usage: scripts/bench.sh [REPETITIONS]   (default 21)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -73,8 +74,10 @@ for runs in 1 5000 10000; do
     echo "$runs $("$BUILD_DIR/bench/log_memory" "$runs")" >>"$work/log-memory.txt"
 done
 
-python3 - "$work/startup.txt" "$work/run.json" "$work/run-tmpfs.json" "$work/startup-cold.txt" "$work/log-memory.txt" <<'PY'
-import json, statistics, sys
+commit=$(git -C "$ROOT" describe --always --dirty)
+python3 - "$work/startup.txt" "$work/run.json" "$work/run-tmpfs.json" "$work/startup-cold.txt" "$work/log-memory.txt" \
+    "$ROOT/README.md" "$commit" "$reps" <<'PY'
+import json, re, statistics, sys
 
 med = lambda values: statistics.median(values)
 
@@ -155,4 +158,57 @@ peak = {int(runs): int(kib) for runs, kib in (line.split() for line in open(sys.
 print("peak memory after 1, 5,000 and 10,000 runs of 30: "
       + ", ".join(f"{peak[runs] / 1024:.1f} MiB" for runs in (1, 5000, 10000)))
 print(f"peak memory after 10,000 runs vs 5,000: {peak[10000] / peak[5000]:.3f} (goal ≤ 1.1)")
+
+# README's table, between its markers.
+def verdict(ratio, goal):
+    return f"≤ {goal}" + ("" if ratio <= goal else ": missed")
+def row(figure, ours, floor, ratio, goal):
+    return f"| {figure} | {ours} | {floor} | {ratio} | {goal} |"
+r = lambda a, b: a / b
+rows = ["| figure | Ostrolan | floor | ratio | goal |", "|---|---|---|---|---|"]
+ratio = r(start["ostrolan"], start["empty_window"])
+rows.append(row("start-up to the window shown", f"{start['ostrolan']:.1f} ms",
+                f"{start['empty_window']:.1f} ms, empty window", f"{ratio:.2f}", verdict(ratio, 1.5)))
+ratio = r(start["ostrolan"], start["floor_window"])
+rows.append(row("the same", "", f"{start['floor_window']:.1f} ms, same widgets", f"{ratio:.2f}", verdict(ratio, 1.1)))
+rows.append(row("the same", "", f"{start['label_window']:.1f} ms, one label",
+                f"{r(start['ostrolan'], start['label_window']):.2f}", "(report)"))
+ratio = r(rss["ostrolan"], rss["empty_window"])
+rows.append(row("peak memory after start-up", f"{rss['ostrolan'] / 1024:.1f} MiB",
+                f"{rss['empty_window'] / 1024:.1f} MiB, empty window", f"{ratio:.2f}", verdict(ratio, 1.3)))
+ratio = r(rss["ostrolan"], rss["floor_window"])
+rows.append(row("the same", "", f"{rss['floor_window'] / 1024:.1f} MiB, same widgets", f"{ratio:.2f}",
+                verdict(ratio, 1.1)))
+rows.append(row("start-up, fontconfig's cache removed before each start", f"{cold['ostrolan']:.0f} ms",
+                f"{cold['empty_window']:.1f} ms, empty window", f"{r(cold['ostrolan'], cold['empty_window']):.1f}",
+                "(report)"))
+ratio = r(run["BM_window_run_after/0"], run["BM_floor_run"])
+rows.append(row("one run of 30 items with its 32 log lines, wall clock", f"{run['BM_window_run_after/0']:.0f} µs",
+                f"{run['BM_floor_run']:.0f} µs, its own system calls in a plain loop", f"{ratio:.2f}",
+                verdict(ratio, 2)))
+if in_memory:
+    rows.append(row("the same, on tmpfs", f"{in_memory['BM_window_run_after/0']:.0f} µs",
+                    f"{in_memory['BM_floor_run']:.0f} µs",
+                    f"{r(in_memory['BM_window_run_after/0'], in_memory['BM_floor_run']):.2f}", "(report)"))
+ratio = r(run["BM_window_run_after/10000"], run["BM_window_run_after/0"])
+rows.append(row("the same run after 10,000 runs (the log at its 50,000 lines)",
+                f"{run['BM_window_run_after/10000']:.0f} µs", "the first run", f"{ratio:.2f}", verdict(ratio, 1.2)))
+rows.append(row("CPU time of a run of 30 with the paint that shows it", f"{cpu['BM_window_run_painted_after/0']:.0f} µs",
+                "", "", "(report)"))
+rows.append(row("the same after 10,000 runs", f"{cpu['BM_window_run_painted_after/10000']:.0f} µs",
+                "the first run", f"{r(cpu['BM_window_run_painted_after/10000'], cpu['BM_window_run_painted_after/0']):.2f}",
+                "(report)"))
+ratio = peak[10000] / peak[5000]
+rows.append(row("peak memory after 10,000 runs of 30", f"{peak[10000] / 1024:.1f} MiB",
+                f"{peak[5000] / 1024:.1f} MiB, after 5,000", f"{ratio:.3f}", verdict(ratio, 1.1)))
+readme_path, commit, reps = sys.argv[6], sys.argv[7], sys.argv[8]
+table = (f"Medians of {reps} repetitions at commit `{commit}`, written by `scripts/bench.sh`:\n\n"
+         + "\n".join(rows) + "\n")
+readme = open(readme_path, encoding="utf-8").read()
+begin, end = "<!-- scripts/bench.sh: begin -->\n", "<!-- scripts/bench.sh: end -->"
+if begin in readme and end in readme:
+    head, rest = readme.split(begin, 1)
+    readme = head + begin + table + end + rest.split(end, 1)[1]
+    open(readme_path, "w", encoding="utf-8").write(readme)
+    print(f"README.md: the table for {commit}")
 PY

@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs the test suite in a fresh root of another Debian release, as a new user of it would:
-#   scripts/release-root.sh [--deb FILE] RELEASE [COMMIT]
+#   scripts/release-root.sh [--deb FILE | --ci] RELEASE [COMMIT]
 # makes the root with debootstrap (minbase and git), clones COMMIT (HEAD by default) into it and
 # runs scripts/test.sh there, which installs what it needs. --deb FILE then installs that package
-# in the root with apt, runs it as a user and removes it (tests/e2e/deb.sh). The release's base
+# in the root with apt, runs it as a user and removes it (tests/e2e/deb.sh). --ci runs all of
+# .ci/run there instead, from an empty cache, as CI on a new machine does. The release's base
 # and every package apt downloads in it are kept in the cache the Windows build uses, so a later
 # run only unpacks them. Needs root (chroot, mounts).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 check_platform
 
-deb=
-if [ "${1:-}" = --deb ]; then
-    deb=$(realpath "${2:?--deb FILE}")
-    shift 2
-fi
-release=${1:?usage: scripts/release-root.sh [--deb FILE] RELEASE [COMMIT]}
+deb=''
+inside='bash scripts/test.sh'
+case "${1:-}" in
+    --deb) deb=$(realpath "${2:?--deb FILE}") && shift 2 ;;
+    --ci) inside='bash .ci/run' && shift ;;
+esac
+release=${1:?usage: scripts/release-root.sh [--deb FILE | --ci] RELEASE [COMMIT]}
 commit=$(git -C "$ROOT" rev-parse --verify "${2:-HEAD}^{commit}")
 [ "$(id -u)" -eq 0 ] || { echo "A root of $release needs root (debootstrap, chroot, mounts)." >&2; exit 1; }
 install_packages debootstrap debian-archive-keyring util-linux git
@@ -56,8 +58,8 @@ if [ -n "$deb" ]; then
     cp "$deb" "$root/src/deb/"
 fi
 
-echo "Debian $release ($(cat "$root/etc/debian_version")), commit ${commit:0:12}: scripts/test.sh"
-inside='cd /src/ostrolan && bash scripts/test.sh'
+echo "Debian $release ($(cat "$root/etc/debian_version")), commit ${commit:0:12}: $inside"
+inside="cd /src/ostrolan && $inside"
 [ -z "$deb" ] || inside+=' && OSTROLAN=build/ostrolan OSTROLAN_DEB=$(ls /src/deb/*.deb) bash tests/e2e/deb.sh'
 unshare --mount --pid --fork bash -euo pipefail -c '
     root=$1 archives=$2 inside=$3

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Photographs the real window on Xvfb in both appearances: docs/screenshot-light.png and
-# docs/screenshot-dark.png.
+# Photographs the real window on Xvfb in both appearances, after a run:
+#   scripts/screenshot.sh [FOLDER]   (docs/ by default): screenshot-light.png, screenshot-dark.png
+# OSTROLAN names a built program to photograph; otherwise the default preset is built.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 check_platform
-install_packages "${RUNTIME_PACKAGES[@]}" xvfb xauth openbox xdotool imagemagick
-build
+install_packages "${RUNTIME_PACKAGES[@]}" xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick
+out=$(realpath "${1:-$ROOT/docs}")
+program=${OSTROLAN:-}
+if [ -z "$program" ]; then
+    build default >/dev/null
+    program=$BUILD_DIR/ostrolan
+fi
 
 source "$ROOT/scripts/xvfb.sh"
 work=$(mktemp -d)
@@ -18,29 +24,38 @@ trap cleanup EXIT
 start_xvfb "$work" 800x700x24
 start_openbox "$work"
 
+# shoot NAME ENV...: the window started with ENV, after one run of 20, once its picture is still.
 shoot() {
     local name=$1
     shift
     mkdir -p "$work/$name/Desktop"
-    env HOME="$work/$name" "$@" "$BUILD_DIR/ostrolan" &
-    local app=$!
-    local window=
+    env HOME="$work/$name" "$@" "$program" &
+    local app=$! window=
+    x_wait 60 sh -c 'xdotool search --onlyvisible --name "^Ostrolan$" | grep -q .' \
+        || { echo "no window ($name)" >&2; return 1; }
+    window=$(xdotool search --onlyvisible --limit 1 --name '^Ostrolan$')
+    x_wait 10 sh -c "xdotool windowactivate --sync $window && test \"\$(xdotool getwindowfocus)\" = $window" || true
+    xdotool key "$F9_KEY"
+    x_wait 30 sh -c "test \"\$(ls '$work/$name/Desktop' | wc -l)\" -eq 20" || { echo "no run ($name)" >&2; return 1; }
+    local x y
+    read -r x y <<<"$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')"
+    # The run's lines are painted after it: the picture is taken once two in a row are the same.
+    local still=0
     for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --limit 1 --name '^Ostrolan$' 2>/dev/null || true)
-        [ -n "$window" ] && break
+        import -window root -crop "580x540+$x+$y" +repage "$work/$name.png"
+        if [ -f "$work/$name.last.png" ] && cmp -s "$work/$name.png" "$work/$name.last.png"; then
+            still=1
+            break
+        fi
+        mv "$work/$name.png" "$work/$name.last.png"
         sleep 0.1
     done
-    xdotool windowactivate --sync "$window" 2>/dev/null || true
-    xdotool key "$F9_KEY"
-    sleep 1
-    local x y
-    x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
-    y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
-    import -window root -crop "580x540+$x+$y" +repage "$ROOT/docs/screenshot-$name.png"
+    [ "$still" -eq 1 ] || { echo "the window did not settle ($name)" >&2; return 1; }
+    cp "$work/$name.png" "$out/screenshot-$name.png"
     xdotool key ctrl+q
-    wait "$app" || echo "ostrolan ($name) exited with $?" >&2
+    wait "$app" || { echo "ostrolan ($name) exited with $?" >&2; return 1; }
 }
 
 shoot light
 shoot dark GTK_THEME=Adwaita:dark
-echo "docs/screenshot-light.png docs/screenshot-dark.png"
+echo "$out/screenshot-light.png $out/screenshot-dark.png"

@@ -3,9 +3,9 @@
 
 #include "theme.h"
 
+#include <QDateTime>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QTime>
 
 #include <cstdio>
 
@@ -71,10 +71,13 @@ LogTextbox::~LogTextbox() = default;
 
 void LogTextbox::append_line(const QString &msg)
 {
-    // "%H:%M:%S" by hand: QTime::toString parses its format on every call.
-    const QTime now = QTime::currentTime();
-    char stamp[16];
-    std::snprintf(stamp, sizeof stamp, "[%02d:%02d:%02d] ", now.hour(), now.minute(), now.second());
+    // The local time is worked out once a second: reading it looks at the time zone file each
+    // time. "%H:%M:%S" by hand: QTime::toString parses its format on every call.
+    if (const qint64 second = QDateTime::currentSecsSinceEpoch(); second != stamp_second) {
+        const QTime now = QDateTime::fromSecsSinceEpoch(second).time();
+        std::snprintf(stamp, sizeof stamp, "[%02d:%02d:%02d] ", now.hour(), now.minute(), now.second());
+        stamp_second = second;
+    }
     const QString line = QLatin1StringView(stamp) + msg + u'\n';
     // A line outside a batch is a batch of its own.
     const Batch batch(*this);

@@ -44,6 +44,8 @@ private:
     void begin_batch();
     void end_batch();
 
+    qint64 stamp_second = -1;
+    char stamp[16] = {};
     bool batch_open = false;
     QTextCursor batch_edit;
     std::unique_ptr<KeptSelection> kept;

@@ -261,7 +261,7 @@ expected() {
 
 # check_items FOLDER: every item in FOLDER is one a run makes, with the right content.
 check_items() {
-    local path name word excel txt bat png jpg mp4 wmv folder txt_content bat_content
+    local path name said word excel txt bat png jpg mp4 wmv folder txt_content bat_content
     for name in word excel txt bat png jpg mp4 wmv folder txt_content bat_content; do
         printf -v "$name" '%s' "$(expected "$name")"
     done
@@ -274,7 +274,8 @@ check_items() {
                 expect_eq "$(stat -c %s "$path")" 18 "size of $name" ;;
             "$bat"_0[0-3][0-9].bat) expect_eq "$(cat "$path")" "$bat_content" "$name"
                 expect_eq "$(stat -c %s "$path")" 9 "size of $name" ;;
-            "$png"_0[0-3][0-9].png) pngcheck -q "$path" >/dev/null || fail "pngcheck rejects $name" ;;
+            # pngcheck's status is its verdict; its notes (a zlib of another version) are not.
+            "$png"_0[0-3][0-9].png) said=$(pngcheck -q "$path" 2>&1) || fail "pngcheck rejects $name: $said" ;;
             # djpeg ends with 2 on a warning about the data.
             "$jpg"_0[0-3][0-9].jpg) djpeg "$path" >/dev/null || fail "djpeg rejects $name" ;;
             "$folder" | "$folder ("[0-9]")" | "$folder ("[0-9][0-9]")")
