@@ -110,6 +110,7 @@ private Q_SLOTS:
     void theme_texts_are_readable_data();
     void theme_texts_are_readable();
     void log_keeps_a_line_feed_and_shows_the_end();
+    void log_stamps_follow_the_clock();
     void tab_crosses_the_count_data();
     void tab_crosses_the_count();
     void keyboard_only();
@@ -456,6 +457,22 @@ void TestWindow::theme_texts_are_readable()
     QVERIFY(contrast(c.accent_text, c.accent) >= 4.5);
     QVERIFY(contrast(c.accent_text, c.accent_hover) >= 4.5);
     QVERIFY(contrast(c.border, c.window) >= 1.5);
+}
+
+// A line logged after the clock's second has moved on carries the new second, not one of the
+// lines before it.
+void TestWindow::log_stamps_follow_the_clock()
+{
+    auto last_stamp = [this] { return stamped.match(log_lines(*app).last()).captured(0).left(10); };
+    auto clock = [] { return QTime::currentTime().toString(u"[HH:mm:ss]"_s); };
+    app->log_message(u"一"_s);
+    const QString first = last_stamp();
+    QTRY_VERIFY_WITH_TIMEOUT(clock() != first, 5000);
+    const QString before = clock();
+    app->log_message(u"二"_s);
+    const QString after = clock();
+    const QString second = last_stamp();
+    QVERIFY2(second == before || second == after, qPrintable(second + u" at "_s + before));
 }
 
 void TestWindow::log_keeps_a_line_feed_and_shows_the_end()
