@@ -16,8 +16,6 @@
 #include <functional>
 #include <optional>
 
-using namespace Qt::StringLiterals;
-
 inline const QString start_line = expected("run_start");
 inline const QString end_line = expected("done");
 inline const QString error_prefix = expected_prefix("error");
@@ -45,13 +43,13 @@ inline QString expected_name(std::string_view kind, int idx, int folder_number)
         { "png", u".png" },   { "jpg", u".jpg" },    { "mp4", u".mp4" }, { "wmv", u".wmv" },
     };
     if (kind == "folder")
-        return folder_number == 1 ? folder_name : u"%1 (%2)"_s.arg(folder_name).arg(folder_number);
+        return folder_number == 1 ? folder_name : QStringLiteral("%1 (%2)").arg(folder_name).arg(folder_number);
     for (const Named &named : names) {
         if (named.kind == kind)
             return expected(named.kind.data()) + u'_' + QString::number(idx).rightJustified(3, u'0')
                    + QString::fromUtf16(named.extension);
     }
-    return u"<no such kind>"_s;
+    return QStringLiteral("<no such kind>");
 }
 
 // The program's kind of this key.
@@ -122,9 +120,9 @@ inline void expect_refused_at_first_item(const QString &dir,
     const std::optional<quint32> seed =
         seed_where(10, [](const QList<Item> &items) { return items.first().kind != "folder"; });
     QVERIFY_SEED(seed);
-    const QString target = dir + u"/target"_s;
-    const QString outside = dir + u"/outside.txt"_s;
-    QVERIFY(QDir(dir).mkdir(u"target"_s));
+    const QString target = dir + QStringLiteral("/target");
+    const QString outside = dir + QStringLiteral("/outside.txt");
+    QVERIFY(QDir(dir).mkdir(QStringLiteral("target")));
     QVERIFY(put(outside, "precious"));
     const QDateTime long_ago = QDateTime::currentDateTime().addDays(-30);
     QFile outside_file(outside);

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+using namespace Qt::StringLiterals;
+
 class TestScatter : public QObject
 {
     Q_OBJECT
