@@ -25,7 +25,8 @@ start_xvfb() {
 # for, and xkeyboard-config 2.48 (Debian 13 and later) gives the function keys' type levels under
 # Alt: "xdotool key F9" presses Alt+F9 there.
 keycode() {
-    xmodmap -pke | awk -v keysym="$1" '$4 == keysym {print $2; exit}'
+    # awk reads to the end: leaving early would end xmodmap on a broken pipe, a failure under pipefail.
+    xmodmap -pke | awk -v keysym="$1" '$4 == keysym && !found {print $2; found = 1}'
 }
 
 # start_openbox WORK: a window manager on DISPLAY, once it manages the screen.
