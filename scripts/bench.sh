@@ -11,6 +11,8 @@ install_packages "${RUNTIME_PACKAGES[@]}" xvfb xauth libbenchmark-dev libx11-dev
 reps=${1:-21}
 BUILD_DIR=$ROOT/build-bench
 build bench >/dev/null
+# Other work on the machine moves every figure: the table says how busy it was.
+load=$(cut -d ' ' -f 1 /proc/loadavg)
 
 source "$ROOT/scripts/xvfb.sh"
 work=$(mktemp -d)
@@ -76,7 +78,7 @@ done
 
 commit=$(git -C "$ROOT" describe --always --dirty)
 python3 - "$work/startup.txt" "$work/run.json" "$work/run-tmpfs.json" "$work/startup-cold.txt" "$work/log-memory.txt" \
-    "$ROOT/README.md" "$commit" "$reps" <<'PY'
+    "$ROOT/README.md" "$commit" "$reps" "$load" <<'PY'
 import json, re, statistics, sys
 
 med = lambda values: statistics.median(values)
@@ -201,8 +203,9 @@ rows.append(row("the same after 10,000 runs", f"{cpu['BM_window_run_painted_afte
 ratio = peak[10000] / peak[5000]
 rows.append(row("peak memory after 10,000 runs of 30", f"{peak[10000] / 1024:.1f} MiB",
                 f"{peak[5000] / 1024:.1f} MiB, after 5,000", f"{ratio:.3f}", verdict(ratio, 1.1)))
-readme_path, commit, reps = sys.argv[6], sys.argv[7], sys.argv[8]
-table = (f"Medians of {reps} repetitions at commit `{commit}`, written by `scripts/bench.sh`:\n\n"
+readme_path, commit, reps, load = sys.argv[6], sys.argv[7], sys.argv[8], sys.argv[9]
+table = (f"Medians of {reps} repetitions at commit `{commit}`, the machine's load average {load} as it"
+         f" began, written by `scripts/bench.sh`:\n\n"
          + "\n".join(rows) + "\n")
 readme = open(readme_path, encoding="utf-8").read()
 begin, end = "<!-- scripts/bench.sh: begin -->\n", "<!-- scripts/bench.sh: end -->"
