@@ -119,7 +119,7 @@ with_private_tmp() {
         shift 2
         mount --bind /tmp/.X11-unix "$dir/tmp/.X11-unix"
         case "$work" in /tmp/*) mount --bind "$work" "$dir/tmp/${work#/tmp/}" ;; esac
-        mount --bind "$dir/tmp" /tmp
+        mount --rbind "$dir/tmp" /tmp
         mount --bind "$dir/var-tmp" /var/tmp
         mount --bind "$dir/shm" /dev/shm
         exec "$@"' sh "$dir" "$WORK" "$@"
