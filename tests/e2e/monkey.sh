@@ -70,14 +70,16 @@ letters=(a b x y z space)
 # button ends the program); whether the program ended well is checked after it.
 act() {
     local choice=$((RANDOM % 100)) a b c
-    read -ra a <<<"$(point)"
-    read -ra b <<<"$(point)"
-    read -ra c <<<"$(point)"
     if [ "$choice" -lt 20 ]; then
+        read -ra a <<<"$(point)"
         xdotool mousemove --window "$WINDOW" "${a[@]}" click 1
     elif [ "$choice" -lt 27 ]; then
+        read -ra a <<<"$(point)"
         xdotool mousemove --window "$WINDOW" "${a[@]}" click --repeat 2 --delay 40 1
     elif [ "$choice" -lt 38 ]; then
+        read -ra a <<<"$(point)"
+        read -ra b <<<"$(point)"
+        read -ra c <<<"$(point)"
         xdotool mousemove --window "$WINDOW" "${a[@]}" mousedown 1 mousemove --window "$WINDOW" "${b[@]}" \
             mousemove --window "$WINDOW" "${c[@]}" mouseup 1
     elif [ "$choice" -lt 46 ]; then
