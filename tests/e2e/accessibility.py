@@ -12,6 +12,7 @@ import time
 import pyatspi
 from gi.repository import GLib
 
+from atspi import nodes
 from expected import expected
 
 GENERATE = expected("generate_name")
@@ -58,14 +59,8 @@ def find_application():
     sys.exit("FAIL: ostrolan is not on the accessibility bus")
 
 
-def controls(node):
-    for child in node:
-        yield child
-        yield from controls(child)
-
-
 def focused(application):
-    for node in controls(application):
+    for node in nodes(application):
         if node.getState().contains(pyatspi.STATE_FOCUSED):
             return node.name
     return None
@@ -96,7 +91,7 @@ window = application[0]
 check(window.getRole() == pyatspi.ROLE_FRAME and window.name == "Ostrolan",
       f"window: {window.getRoleName()} {window.name!r}")
 
-by_name = {node.name: node for node in controls(window) if node.name}
+by_name = {node.name: node for node in nodes(window) if node.name}
 wanted = {
     "Ostrolan": (pyatspi.ROLE_LABEL, ""),
     ENTRY: (pyatspi.ROLE_TEXT, ""),

@@ -1,18 +1,10 @@
 # SPDX-License-Identifier: MIT
 """Finds the window's controls in a picture of its client area (binary PPM on stdin) by their
-looks: the two coloured buttons by their fills, the entry and the log by the edges above and
-below the generate button. Prints GENERATE_AT, CLOSE_AT, ENTRY_AT and LOG_AT as shell
-assignments of client "X Y", each a point inside the control clear of its text.
-
-With --frame the picture is a whole screen (Weston's) holding the window in the frame that Qt
-draws on Wayland: the frame is found around the generate button, in the window's own colour,
-and the points are given on that screen, with CLIENT_AT (the client area's corner), CLIENT_SIZE
-and MAXIMIZE_AT and CLOSE_BUTTON_AT (the frame's own buttons)."""
+looks, for the program under Wine, which shows AT-SPI nothing: the two coloured buttons by their
+fills, the entry and the log by the edges above and below the generate button. Prints
+GENERATE_AT, CLOSE_AT, ENTRY_AT and LOG_AT as shell assignments of client "X Y", each a point
+inside the control clear of its text."""
 import sys
-
-# Qt 6.4's Wayland frame: its margins and its buttons' centres from its top right corner.
-FRAME_LEFT, FRAME_TOP, FRAME_RIGHT, FRAME_BOTTOM = 3, 30, 3, 3
-MAXIMIZE_FROM_RIGHT, CLOSE_FROM_RIGHT, BUTTONS_Y = 40, 17, 15
 
 GENERATE_FILL = (0x2B, 0x6C, 0xB0)
 CLOSE_FILL = (0x71, 0x80, 0x96)
@@ -75,44 +67,9 @@ def controls(width, height, pixels):
     }
 
 
-def framed(width, height, pixels):
-    """The window's frame on a screen: from the generate button outwards, the window's own
-    colour runs to the frame's edges (looked for clear of the frame's rounded corners and icon)."""
-    at = lambda x, y: tuple(pixels[3 * (y * width + x):3 * (y * width + x) + 3])
-    box = fill_box(width, height, pixels, GENERATE_FILL)
-    if box is None:
-        sys.exit("the generate button is not on screen")
-    gx0, gy0, gx1, gy1 = box
-    row = (gy0 + gy1) // 2
-    window = at(gx0 - 5, row)
-    left = gx0 - 5
-    while left > 0 and at(left - 1, row) == window:
-        left -= 1
-    right = gx1 + 5
-    while right < width - 1 and at(right + 1, row) == window:
-        right += 1
-    top = bottom = row
-    while top > 0 and at(left + 5, top - 1) == window:
-        top -= 1
-    while bottom < height - 1 and at(left + 5, bottom + 1) == window:
-        bottom += 1
-    client_x, client_y = left + FRAME_LEFT, top + FRAME_TOP
-    client_w = right - left + 1 - FRAME_LEFT - FRAME_RIGHT
-    client_h = bottom - top + 1 - FRAME_TOP - FRAME_BOTTOM
-    client = b"".join(pixels[3 * ((client_y + y) * width + client_x):3 * ((client_y + y) * width + client_x + client_w)]
-                      for y in range(client_h))
-    found = {name: (x + client_x, y + client_y) for name, (x, y) in controls(client_w, client_h, client).items()}
-    found["CLIENT_AT"] = (client_x, client_y)
-    found["MAXIMIZE_AT"] = (right - MAXIMIZE_FROM_RIGHT, top + BUTTONS_Y)
-    found["CLOSE_BUTTON_AT"] = (right - CLOSE_FROM_RIGHT, top + BUTTONS_Y)
-    print(f'CLIENT_SIZE="{client_w}x{client_h}"')
-    return found
-
-
 def main():
     width, height, pixels = read_ppm(sys.stdin.buffer.read())
-    found = framed(width, height, pixels) if "--frame" in sys.argv else controls(width, height, pixels)
-    for name, (x, y) in found.items():
+    for name, (x, y) in controls(width, height, pixels).items():
         print(f'{name}="{x} {y}"')
 
 

@@ -64,6 +64,43 @@ wait_until() {
 start_x() {
     start_xvfb "$WORK" || fail "see above"
     start_openbox "$WORK" || fail "see above"
+    start_accessibility_bus
+}
+
+# start_accessibility_bus: a session bus of the test's own, which also lets in the program
+# started as another user, made the accessibility bus as a desktop does for a screen reader: the
+# tests find the controls there by their names and roles (locate_controls). Sets
+# DBUS_SESSION_BUS_ADDRESS.
+start_accessibility_bus() {
+    cat >"$WORK/session-bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$WORK</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+    dbus-daemon --config-file="$WORK/session-bus.conf" --nofork --print-address=3 \
+        3>"$WORK/session-bus" 2>"$WORK/session-bus.log" &
+    X_PIDS+=($!)
+    wait_until 30 'test -s "$WORK/session-bus"' \
+        || fail "the session bus did not start: $(cat "$WORK/session-bus.log")"
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$WORK/session-bus")
+    export DBUS_SESSION_BUS_ADDRESS
+    coproc A11Y_BUS { exec /usr/bin/python3 "$E2E_DIR/accessibility_bus.py"; }
+    X_PIDS+=("$A11Y_BUS_PID")
+    local ready=
+    read -r -t 30 ready <&"${A11Y_BUS[0]}" || true
+    expect_eq "$ready" ready "the stand-in AT-SPI launcher"
+    /usr/libexec/at-spi2-registryd >"$WORK/registry.log" 2>&1 &
+    X_PIDS+=($!)
 }
 
 # start_weston: Weston as a client of the test's X server, so that xdotool drives it through X;
@@ -72,7 +109,7 @@ start_x() {
 start_weston() {
     # No on-screen keyboard: it would stand over the window whenever a text box has the focus.
     printf '[core]\nidle-time=0\n[input-method]\npath=\n' >"$WORK/weston.ini"
-    weston --config="$WORK/weston.ini" --backend=x11-backend.so --width=1000 --height=750 \
+    weston --debug --config="$WORK/weston.ini" --backend=x11-backend.so --width=1000 --height=750 \
         --socket=ostrolan-test >"$WORK/weston.log" 2>&1 &
     X_PIDS+=($!)
     wait_until 30 'test -S "$XDG_RUNTIME_DIR/ostrolan-test"' || fail "Weston did not start: $(tail -5 "$WORK/weston.log")"
@@ -82,12 +119,34 @@ start_weston() {
     WESTON=$((WESTON))
 }
 
-# locate_on_wayland: finds the window in its frame on Weston's screen (find_controls.py --frame):
-# sets the controls' points in Weston's window, CLIENT_AT, CLIENT_SIZE, MAXIMIZE_AT, CLOSE_BUTTON_AT.
+# locate_on_wayland: finds the window on Weston's screen where Weston says it put it (its scene
+# graph, weston-debug), and the controls in it through AT-SPI: sets the controls' points in
+# Weston's window, CLIENT_AT, CLIENT_SIZE, MAXIMIZE_AT and CLOSE_BUTTON_AT (the buttons of the frame
+# that Qt draws, from its top right corner).
 locate_on_wayland() {
-    wait_until 30 'import -window "$WESTON" -depth 8 ppm:- | python3 "$E2E_DIR/find_controls.py" --frame \
-        >"$WORK/controls" 2>"$WORK/controls.log"' || fail "the window is not on Weston's screen: $(cat "$WORK/controls.log")"
-    source "$WORK/controls"
+    wait_until 30 'weston_view >"$WORK/view"' || fail "the window is not on Weston's screen: $(cat "$WORK/view")"
+    local top right cx cy cw ch name x y
+    read -r top right cx cy cw ch <"$WORK/view"
+    # shellcheck disable=SC2034 # for the tests
+    CLIENT_AT="$cx $cy" CLIENT_SIZE="${cw}x$ch" \
+        MAXIMIZE_AT="$((right - 40)) $((top + 15))" CLOSE_BUTTON_AT="$((right - 17)) $((top + 15))"
+    locate_controls
+    for name in GENERATE_AT CLOSE_AT ENTRY_AT LOG_AT; do
+        read -r x y <<<"${!name}"
+        printf -v "$name" '%s' "$((cx + x)) $((cy + y))"
+    done
+}
+
+# weston_view: the program's window in Weston's scene graph, as "TOP RIGHT" of its surface (the
+# frame's right edge inclusive) and "X Y WIDTH HEIGHT" of its opaque part, the client area; false
+# while there is none.
+weston_view() {
+    WAYLAND_DISPLAY=ostrolan-test timeout 10 weston-debug scene-graph 2>/dev/null | awk '
+        /top-level window .Ostrolan. of ostrolan/ {view = 1; next}
+        view && /position:/ {gsub(/[(),]/, " "); top = $3; right = $5 - 1; next}
+        view && /opaque:/ {gsub(/[]():,]/, " "); print top, right, $2, $3, $5 - $2, $6 - $3; found = 1; exit}
+        view && /View [0-9]/ {view = 0}
+        END {exit !found}'
 }
 
 # wl_click X Y: a click at a point of Weston's window. Weston on X takes the pointer's place
@@ -153,7 +212,7 @@ start_app() {
     wait_until 10 focused || fail "the window did not get the focus"
     # The pointer off the buttons, so that they show their own fills.
     xdotool mousemove --window "$WINDOW" 2 2
-    locate_controls
+    if [ "$how" = wine ]; then locate_by_looks; else locate_controls; fi
 }
 
 focused() {
@@ -212,10 +271,18 @@ click() {
     xdotool mousemove --window "$WINDOW" "$1" "$2" click 1
 }
 
-# locate_controls: finds the controls on screen by their looks (find_controls.py), so that the
-# tests follow the layout wherever a font or a gap puts them. The pointer must not be on a
-# button. Sets GENERATE_AT, CLOSE_AT, ENTRY_AT and LOG_AT to client "X Y".
+# locate_controls: finds the controls through AT-SPI, by their names and roles (locate.py), so
+# that the tests follow the layout wherever a font or a gap puts them. Sets GENERATE_AT,
+# CLOSE_AT, ENTRY_AT and LOG_AT to client "X Y".
 locate_controls() {
+    /usr/bin/python3 "$E2E_DIR/locate.py" >"$WORK/controls" 2>"$WORK/controls.log" \
+        || fail "controls not found: $(cat "$WORK/controls.log")"
+    source "$WORK/controls"
+}
+
+# locate_by_looks: the same for the program under Wine, which shows AT-SPI nothing: the controls
+# are found on screen by their looks (find_controls.py). The pointer must not be on a button.
+locate_by_looks() {
     local ox oy
     read -r ox oy <<<"$(client_origin)"
     wait_until 10 'import -window root -crop "$(client_size)+$ox+$oy" +repage -depth 8 ppm:- \

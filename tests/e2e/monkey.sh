@@ -52,7 +52,8 @@ close_dialogs() {
     done
 }
 
-# A point in the client area, off the folder button (its chooser could pick any folder).
+# A point in the client area, off the folder button, which stands in the entry's row past its end
+# (12 right of ENTRY_AT): its chooser could pick any folder.
 read -r entry_x entry_y <<<"$ENTRY_AT"
 point() {
     while :; do

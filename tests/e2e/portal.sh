@@ -3,9 +3,6 @@
 # The real program follows the desktop's light or dark appearance as the XDG desktop portal
 # announces it, on X11 and on Wayland: a stand-in portal on a bus of this test's own starts dark,
 # turns light, dark again, then has no preference, and the desktop's files (light) decide.
-if [ -z "${OSTROLAN_PRIVATE_BUS:-}" ]; then
-    OSTROLAN_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
 source "$(dirname "$0")/lib.sh"
 PORTAL_STUB=${PORTAL_STUB:?path to the built portal_stub}
 DARK="#1f2329"

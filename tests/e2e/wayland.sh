@@ -2,12 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The real program on Wayland, under Weston. Weston runs as a client of the test's X server, so
 # that xdotool drives it through X; the program has no DISPLAY and talks Wayland alone. Its log
-# is read through AT-SPI, on a bus of this test's own.
-if [ -z "${OSTROLAN_PRIVATE_BUS:-}" ]; then
-    OSTROLAN_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
+# is read through AT-SPI.
 source "$(dirname "$0")/lib.sh"
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 config=$PROGRAM_DIR/ostrolan_config.json
 requests() { grep -c " -> xdg_toplevel[@#][0-9]*\.$1(" "$WORK/wayland.log" || true; }
 
@@ -49,9 +45,7 @@ done
 
 xdotool key ctrl+q
 expect_exit 0 "Ctrl+Q"
-# Weston fades a closed window out: the next one is looked for once it has gone.
-wait_until 30 '! import -window "$WESTON" -depth 8 ppm:- | python3 "$E2E_DIR/find_controls.py" --frame >/dev/null 2>&1' \
-    || fail "the closed window stays on Weston's screen"
+wait_until 30 '! weston_view' || fail "the closed window stays on Weston's screen"
 start_app wayland
 wl_click $CLOSE_BUTTON_AT
 expect_exit 0 "the frame's close button"
