@@ -154,31 +154,38 @@ Failure TargetFolder::touch(const QString &name)
         return failure(name, errno);
     if (Failure refused = native->refusal(name, st))
         return refused;
-    // The name still leads to that file, and it has no other link, to the name or to the
-    // descriptor. A rename over the name can show the old file with the new link count for an
-    // instant (the name is looked up before the count is read), so the look is taken twice.
-    for (int look = 0; look < 2; ++look) {
+    // The name still leads to that file, and it has no other link.
+    const auto still_at_name = [&]() -> Failure {
         struct stat now;
         if (::fstatat(native->folder_fd, file.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0)
             return failure(name, errno);
-        if (Failure refused = native->refusal(name, now))
-            return refused;
         if (now.st_dev != st.st_dev || now.st_ino != st.st_ino)
             return failure(name, EAGAIN);
-        if (::fstat(existing.fd, &st) != 0)
-            return failure(name, errno);
-        if (Failure refused = native->refusal(name, st))
-            return refused;
+        return native->refusal(name, now);
+    };
+    if (Failure moved = still_at_name())
+        return moved;
+    const auto set_times = [&](const struct timespec *times) {
+        if (::utimensat(existing.fd, "", times, AT_EMPTY_PATH) == 0)
+            return 0;
+        // Kernels before 5.8 take no empty path here; the descriptor's own entry in /proc leads
+        // to the same file.
+        if (errno != EINVAL && errno != ENOENT && errno != EBADF)
+            return errno;
+        const QByteArray own = "/proc/self/fd/" + QByteArray::number(existing.fd);
+        return ::utimensat(AT_FDCWD, own.constData(), times, 0) == 0 ? 0 : errno;
+    };
+    if (const int error = set_times(nullptr))
+        return failure(name, error);
+    // A rename over the name can show the file it replaces with the lowered link count for an
+    // instant while the name still leads to it, so a hard link on its way out passes the looks.
+    // That rename holds the file until the name has left it, and the touch waits for it: a look
+    // now sees that the file has left the name, and it gets its times back.
+    if (Failure moved = still_at_name()) {
+        const struct timespec times[2] = { st.st_atim, st.st_mtim };
+        set_times(times);
+        return moved;
     }
-    if (::utimensat(existing.fd, "", nullptr, AT_EMPTY_PATH) == 0)
-        return {};
-    // Kernels before 5.8 take no empty path here; the descriptor's own entry in /proc leads
-    // to the same file.
-    if (errno != EINVAL && errno != ENOENT && errno != EBADF)
-        return failure(name, errno);
-    const QByteArray own = "/proc/self/fd/" + QByteArray::number(existing.fd);
-    if (::utimensat(AT_FDCWD, own.constData(), nullptr, 0) != 0)
-        return failure(name, errno);
     return {};
 }
 
