@@ -43,12 +43,13 @@ ended_well() {
     start_app nobody
 }
 
-# A folder chooser opened by the keys is cancelled, as the seam of the in-process test does.
+# A folder chooser opened by the keys is cancelled, as the seam of the in-process test does,
+# through the window manager as by its close button: an Escape needs the chooser to have the
+# focus first, and on a busy machine the window manager and Qt hand it back and forth a while.
 close_dialogs() {
     local window
     for window in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
-        [ "$window" = "$WINDOW" ] && continue
-        xdotool windowactivate --sync "$window" key Escape 2>/dev/null || true
+        [ "$window" = "$WINDOW" ] || wmctrl -i -c "$window" 2>/dev/null || true
     done
 }
 
