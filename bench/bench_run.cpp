@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <map>
@@ -106,8 +107,9 @@ void BM_window_run_painted_after(benchmark::State &state)
 }
 
 // The system calls a run makes into a fresh folder (strace shows them), for a mix of the nine
-// kinds, with the names made beforehand: an empty file is made new and checked; a written one is
-// written whole into a new file of its own, its name checked before and after, and renamed.
+// kinds, with the names made beforehand: the folder is listed for an earlier run's leftovers; an
+// empty file is made new and checked; a written one is written whole into a new file of its own,
+// its name checked before and after, and renamed.
 void BM_floor_run(benchmark::State &state)
 {
     enum Kind { touched, written, folder };
@@ -151,6 +153,11 @@ void BM_floor_run(benchmark::State &state)
         state.ResumeTiming();
         ::mkdir(target.c_str(), 0777);
         const int dir = ::open(target.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (DIR *listing = ::fdopendir(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))) {
+            while (const dirent *entry = ::readdir(listing))
+                benchmark::DoNotOptimize(entry->d_name[0]);
+            ::closedir(listing);
+        }
         for (const Item &item : items) {
             struct stat st;
             constexpr int create = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;

@@ -35,6 +35,7 @@ void generate_files(const QString &target, int count, QRandomGenerator &rng, con
         log(error_line(*failed));
         return;
     }
+    folder.remove_leftovers();
 
     int folder_number = 1;
     log(start_line(count));

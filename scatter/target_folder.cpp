@@ -5,6 +5,7 @@
 #include "texts.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -13,6 +14,21 @@ namespace scatter {
 QString absolute_folder(const QString &typed)
 {
     return typed.isEmpty() ? QDir::currentPath() : QDir::current().absoluteFilePath(typed);
+}
+
+bool is_leftover_name(const QString &name)
+{
+    static const QRegularExpression leftover = [] {
+        QStringList items;
+        for (const Kind &kind : kinds) {
+            if (kind.making == Making::write_whole)
+                items.append(QRegularExpression::escape(kind.stem.toString() + u'_') + u"[0-9]{3,}"_s
+                             + QRegularExpression::escape(kind.extension.toString()));
+        }
+        return QRegularExpression(QRegularExpression::anchoredPattern(
+            u"\\.(?:%1)\\.ostrolan-[0-9a-z]+-[0-9]+"_s.arg(items.join(u'|'))));
+    }();
+    return leftover.match(name).hasMatch();
 }
 
 QString TargetFolder::shown_path(const QString &name) const

@@ -12,6 +12,10 @@ namespace scatter {
 // What went wrong, in words a user can act on: the path and the system's reason.
 using Failure = std::optional<QString>;
 
+// Whether name is one that write_whole gives its new file until it takes the item's name:
+// ".{item}.ostrolan-{process}-{attempt}", item being one of a written kind's names.
+bool is_leftover_name(const QString &name);
+
 // The folder a run fills. Every item is made directly inside it, by name. A file item is
 // never written or touched through a link: a name taken by a link (symbolic, or a file with
 // more than one hard link) or by anything but a regular file fails. A folder item reuses a
@@ -26,6 +30,12 @@ public:
 
     // Creates the folder and its missing parents, then opens it for the items.
     Failure create();
+
+    // Removes the temporary files of this program's runs that were cut short (a kill, a power
+    // cut) between writing an item and giving it its name: only names of that form, regular files
+    // with one link, older than a minute, so that a run still writing keeps its own. Silent:
+    // what can't be listed or removed stays.
+    void remove_leftovers();
 
     // Creates an empty file, or sets an existing file's modification time to now.
     Failure touch(const QString &name);

@@ -3,8 +3,12 @@
 #include "target_folder_testing_posix.h"
 
 #include "scatter.h"
+#include "texts.h"
 
 #include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,6 +80,29 @@ TargetFolder::~TargetFolder() = default;
 
 QString TargetFolder::system_reason(int error_code)
 {
+    switch (error_code) {
+    case EACCES:
+    case EPERM:
+        return texts::no_permission();
+    case ENOTDIR:
+        return texts::not_a_folder();
+    case ENAMETOOLONG:
+        return texts::name_too_long();
+    case ENOSPC:
+        return texts::no_space();
+    case EDQUOT:
+        return texts::over_quota();
+    case EROFS:
+        return texts::read_only();
+    case EMLINK:
+        return texts::too_many_links();
+    case ENOENT:
+        return texts::not_found();
+    case EEXIST:
+        return texts::name_taken();
+    case EAGAIN:
+        return texts::swapped_meanwhile();
+    }
     return qt_error_string(error_code);
 }
 
@@ -93,6 +120,30 @@ Failure TargetFolder::create()
     if (native->folder_fd < 0)
         return failure({}, errno);
     return {};
+}
+
+void TargetFolder::remove_leftovers()
+{
+    // A listing needs the read right, which a run does not: without it nothing is removed.
+    const int listing = ::openat(native->folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return;
+    DIR *dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return;
+    }
+    const time_t a_minute_ago = ::time(nullptr) - 60;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.' || !std::strstr(entry->d_name, ".ostrolan-")
+            || !is_leftover_name(QString::fromUtf8(entry->d_name)))
+            continue;
+        struct stat st;
+        if (::fstatat(native->folder_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && st.st_nlink == 1 && st.st_mtime < a_minute_ago)
+            ::unlinkat(native->folder_fd, entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 Failure TargetFolder::Native::refusal(const QString &name, const struct stat &st) const

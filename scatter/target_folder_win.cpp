@@ -2,6 +2,7 @@
 #include "target_folder.h"
 
 #include "scatter.h"
+#include "texts.h"
 
 #include <QDir>
 
@@ -75,9 +76,32 @@ TargetFolder::TargetFolder(const QString &path) : path(path), native(std::make_u
 TargetFolder::~TargetFolder() = default;
 
 // Qt's qt_error_string() reads some Windows codes as errno values (28 would be "No space
-// left on device"); the system's own words, in the user's language, are what is wanted.
+// left on device"): the rarer failures keep the system's own words, in the user's language.
 QString TargetFolder::system_reason(int error_code)
 {
+    switch (DWORD(error_code)) {
+    case ERROR_ACCESS_DENIED:
+        return texts::no_permission();
+    case ERROR_DIRECTORY:
+        return texts::not_a_folder();
+    case ERROR_FILENAME_EXCED_RANGE:
+        return texts::name_too_long();
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return texts::no_space();
+    case ERROR_DISK_QUOTA_EXCEEDED:
+        return texts::over_quota();
+    case ERROR_WRITE_PROTECT:
+        return texts::read_only();
+    case ERROR_TOO_MANY_LINKS:
+        return texts::too_many_links();
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return texts::not_found();
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return texts::name_taken();
+    }
     wchar_t *text = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
@@ -114,6 +138,37 @@ Failure TargetFolder::create()
     if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return failure({}, ERROR_DIRECTORY);
     return {};
+}
+
+void TargetFolder::remove_leftovers()
+{
+    WIN32_FIND_DATAW found;
+    const std::wstring pattern = native->folder + L"\\.*.ostrolan-*";
+    const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                           nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME &time) { return (quint64(time.dwHighDateTime) << 32) | time.dwLowDateTime; };
+    const quint64 a_minute_ago = ticks(now) - 60ull * 10'000'000;
+    do {
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)
+            || !is_leftover_name(QString::fromWCharArray(found.cFileName)))
+            continue;
+        // Looked at and removed through one handle, so only the file that was looked at goes.
+        Handle file(CreateFileW(native->item_path(QString::fromWCharArray(found.cFileName)).c_str(),
+                                DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!file.valid() || !GetFileInformationByHandle(file.h, &info)
+            || info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)
+            || info.nNumberOfLinks != 1 || ticks(info.ftLastWriteTime) >= a_minute_ago)
+            continue;
+        FILE_DISPOSITION_INFO remove = { TRUE };
+        SetFileInformationByHandle(file.h, FileDispositionInfo, &remove, sizeof remove);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 }
 
 // Opens or creates name as a regular file. The link itself is opened rather than followed,

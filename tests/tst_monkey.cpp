@@ -183,7 +183,7 @@ void TestMonkey::person_at_the_window_data()
 
 void TestMonkey::open_window()
 {
-    app = std::make_unique<OstrolanApp>(config_path, u"target"_s, [this](const QString &) {
+    app = std::make_unique<OstrolanApp>(config_path, u"target"_s, [this](QWidget *, const QString &) {
         // The chooser answers as a person would: cancelled, or a folder picked.
         return rng.bounded(2) ? QString() : u"chosen"_s;
     });

@@ -56,6 +56,10 @@ private Q_SLOTS:
     void full_disk_data();
     void full_disk();
     void names_do_not_depend_on_locale();
+    void reasons_in_japanese_data();
+    void reasons_in_japanese();
+    void removes_only_its_own_leftovers_data();
+    void removes_only_its_own_leftovers();
     void images_pass_the_format_checkers();
     void a_swapped_in_hard_link_is_never_written_data();
     void a_swapped_in_hard_link_is_never_written();
@@ -123,7 +127,7 @@ void TestScatterPosix::folder_the_user_may_not_write()
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.first(), start_line.arg(10));
     QVERIFY(lines.last().startsWith(error_prefix));
-    QVERIFY2(lines.last().contains(qt_error_string(EACCES)), qPrintable(lines.last()));
+    QVERIFY2(lines.last().contains(expected("no_permission") + u": "_s), qPrintable(lines.last()));
     QVERIFY(QDir(locked).isEmpty());
 
     // Below it, not even the target can be made: only the error line.
@@ -210,7 +214,7 @@ void TestScatterPosix::full_disk()
     QVERIFY(lines.size() < 32);
     QCOMPARE(lines.first(), start_line.arg(30));
     QVERIFY(lines.last().startsWith(error_prefix));
-    QVERIFY2(lines.last().contains(qt_error_string(ENOSPC)), qPrintable(lines.last()));
+    QVERIFY2(lines.last().contains(expected("no_space") + u": "_s), qPrintable(lines.last()));
     // What was made before stays; the failing item leaves nothing half-made behind.
     const QList<Item> items = planned(5, 30);
     QStringList made;
@@ -234,6 +238,103 @@ void TestScatterPosix::names_do_not_depend_on_locale()
         expected.append(item.name);
     expected.sort();
     QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), expected);
+}
+
+void TestScatterPosix::reasons_in_japanese_data()
+{
+    QTest::addColumn<QString>("in_the_way");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("at");
+    QTest::newRow("a file in the target's path") << u"file"_s << u"file/below"_s << u"not_a_folder"_s
+                                                 << u"file/below"_s;
+    const QString long_name = QString(300, u'a');
+    QTest::newRow("a name too long") << QString() << long_name << u"name_too_long"_s << long_name;
+    QTest::newRow("a folder's name taken by a file")
+        << u"target/"_s + folder_name << u"target"_s << u"name_taken"_s << u"target/"_s + folder_name;
+    QTest::newRow("a read-only file system") << u"read-only"_s << u"target"_s << u"read_only"_s << u"target/"_s;
+}
+
+// The reasons a run meets read in Japanese whatever the locale says (the tests run in C.UTF-8).
+void TestScatterPosix::reasons_in_japanese()
+{
+    QFETCH(QString, in_the_way);
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    QFETCH(QString, at);
+    QTemporaryDir dir;
+    std::optional<quint32> seed = 1;
+    if (in_the_way == u"read-only") {
+        if (::geteuid() != 0)
+            QSKIP("needs root to mount a read-only tmpfs");
+        QVERIFY(QDir(dir.path()).mkdir(target));
+        QVERIFY2(::mount("tmpfs", QFile::encodeName(dir.filePath(target)).constData(), "tmpfs", MS_RDONLY,
+                         "size=4k")
+                     == 0,
+                 std::strerror(errno));
+        seed = seed_where(10, [](const QList<Item> &items) { return items.first().kind != "folder"; });
+        at += planned(*seed, 1).first().name;
+    } else if (!in_the_way.isEmpty()) {
+        QVERIFY(QDir(dir.path()).mkpath(QFileInfo(dir.filePath(in_the_way)).path()));
+        QVERIFY(put(dir.filePath(in_the_way), ""));
+        seed = seed_where(10, [](const QList<Item> &items) { return items.first().kind == "folder"; });
+    }
+    const auto unmount =
+        qScopeGuard([&] { ::umount2(QFile::encodeName(dir.filePath(target)).constData(), MNT_DETACH); });
+    QVERIFY_SEED(seed);
+    const QStringList lines = run(dir.filePath(target), 10, *seed);
+    QCOMPARE(lines.last(), error_prefix + expected(reason.toLatin1().constData()) + u": "_s + dir.filePath(at));
+}
+
+void TestScatterPosix::removes_only_its_own_leftovers_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("minutes_old");
+    QTest::addColumn<bool>("removed");
+    const QString leftover = u".%1_007.txt.ostrolan-3tc-0"_s.arg(expected("txt"));
+    QTest::newRow("an old leftover") << leftover << u"file"_s << 2 << true;
+    QTest::newRow("as the Windows program names it")
+        << u".%1_012.jpg.ostrolan-4242-3"_s.arg(expected("jpg")) << u"file"_s << 2 << true;
+    QTest::newRow("a leftover a run may still be writing") << leftover << u"file"_s << 0 << false;
+    QTest::newRow("a leftover with another link") << leftover << u"hard link"_s << 2 << false;
+    QTest::newRow("a link at a leftover's name") << leftover << u"symbolic link"_s << 2 << false;
+    QTest::newRow("a folder at a leftover's name") << leftover << u"folder"_s << 2 << false;
+    QTest::newRow("another program's") << u".%1_007.txt.other-3tc-0"_s.arg(expected("txt")) << u"file"_s << 2
+                                       << false;
+    QTest::newRow("of a kind that is never written")
+        << u".%1_007.docx.ostrolan-3tc-0"_s.arg(expected("word")) << u"file"_s << 2 << false;
+    QTest::newRow("with more after the name") << leftover + u".bak"_s << u"file"_s << 2 << false;
+}
+
+// A run cut short between writing an item and naming it leaves its new file behind; the next run
+// into the folder removes it, and nothing else.
+void TestScatterPosix::removes_only_its_own_leftovers()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, what);
+    QFETCH(int, minutes_old);
+    QFETCH(bool, removed);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"target"_s));
+    const QString path = dir.filePath(u"target/"_s + name);
+    const QString outside = dir.filePath(u"outside"_s);
+    QVERIFY(put(outside, "precious"));
+    if (what == u"file")
+        QVERIFY(put(path, "half"));
+    else if (what == u"hard link")
+        QCOMPARE(::link(QFile::encodeName(outside).constData(), QFile::encodeName(path).constData()), 0);
+    else if (what == u"symbolic link")
+        QVERIFY(QFile::link(outside, path));
+    else
+        QVERIFY(QDir().mkdir(path));
+    const struct timespec then[2] = { { ::time(nullptr) - 60 * minutes_old, 0 },
+                                      { ::time(nullptr) - 60 * minutes_old, 0 } };
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), then, AT_SYMLINK_NOFOLLOW), 0);
+
+    QCOMPARE(run(dir.filePath(u"target"_s), 10, 1).last(), end_line.arg(10));
+    QCOMPARE(!QFileInfo(path).exists() && !QFileInfo(path).isSymLink(), removed);
+    QCOMPARE(read(outside), QByteArray("precious"));
 }
 
 void TestScatterPosix::images_pass_the_format_checkers()

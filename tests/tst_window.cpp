@@ -117,6 +117,10 @@ private Q_SLOTS:
     void log_selection_stays_put_data();
     void log_selection_stays_put();
     void paste_from_an_empty_clipboard();
+    void entry_holds_one_line_data();
+    void entry_holds_one_line();
+    void typed_text_keeps_a_line_of_its_own_data();
+    void typed_text_keeps_a_line_of_its_own();
     void log_keeps_the_newest_lines();
     void edges_and_marks_stand_out_data();
     void edges_and_marks_stand_out();
@@ -164,8 +168,8 @@ void TestWindow::init()
 void TestWindow::start()
 {
     app =
-        std::make_unique<OstrolanApp>(config_path(), default_desktop_path(), [this](const QString &initial) {
-            return chooser ? chooser(initial) : ask_for_folder(initial);
+        std::make_unique<OstrolanApp>(config_path(), default_desktop_path(), [this](QWidget *parent, const QString &initial) {
+            return chooser ? chooser(parent, initial) : os::ask_for_folder(parent, initial);
         });
     app->show();
     app->activateWindow();
@@ -354,7 +358,10 @@ void TestWindow::browse_picks_or_keeps()
     const auto back = qScopeGuard([&] { QDir::setCurrent(was); });
     QStringList asked_at;
     QString answer = u"/picked/folder"_s;
-    chooser = [&](const QString &initial) {
+    chooser = [&](QWidget *parent, const QString &initial) {
+        // Over the window, so that it opens there and the window manager knows whose it is.
+        if (parent != app.get())
+            return u"<not over the window>"_s;
         asked_at.append(initial);
         return answer;
     };
@@ -668,6 +675,61 @@ void TestWindow::paste_from_an_empty_clipboard()
     QApplication::clipboard()->setMimeData(new QMimeData, QClipboard::Selection);
     QTest::mouseClick(log()->viewport(), Qt::MiddleButton, {}, QPoint(20, 10));
     QCOMPARE(log()->toPlainText(), before);
+}
+
+void TestWindow::entry_holds_one_line_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("a line end") << u"%1/pasted\n"_s << u"%1/pasted"_s;
+    QTest::newRow("a Windows line end") << u"%1/pasted\r\n"_s << u"%1/pasted"_s;
+    QTest::newRow("two lines") << u"%1/pas\nted"_s << u"%1/pasted"_s;
+    QTest::newRow("a Unicode line separator") << u"%1/pasted\u2028"_s << u"%1/pasted"_s;
+}
+
+// A path pasted with its line breaks: the entry drops them, and what it shows is what is filled.
+void TestWindow::entry_holds_one_line()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, folder);
+    pasted = pasted.arg(target.path());
+    folder = folder.arg(target.path());
+    entry()->setFocus();
+    entry()->selectAll();
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(entry(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(entry()->text(), folder);
+    QTest::keyClick(entry(), Qt::Key_F9);
+    QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList(u"pasted"_s));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 20);
+    QVERIFY(log_lines(*app).last().endsWith(expected("done").arg(20)));
+}
+
+void TestWindow::typed_text_keeps_a_line_of_its_own_data()
+{
+    QTest::addColumn<bool>("last_line_feed_removed");
+    QTest::newRow("after the last line feed") << false;
+    QTest::newRow("the last line feed removed") << true;
+}
+
+// The log stays editable, but every line the program writes starts on a line of its own.
+void TestWindow::typed_text_keeps_a_line_of_its_own()
+{
+    QFETCH(bool, last_line_feed_removed);
+    entry()->setText(target.path());
+    log()->setFocus();
+    QTest::keyClick(log(), Qt::Key_End, Qt::ControlModifier);
+    if (last_line_feed_removed)
+        QTest::keyClick(log(), Qt::Key_Backspace);
+    QTest::keyClicks(log(), u"note"_s);
+    QTest::keyClick(log(), Qt::Key_F9);
+    const QStringList lines = log_lines(*app);
+    const int run_at = last_line_feed_removed ? 1 : 2;
+    QCOMPARE(lines.size(), run_at + 22);
+    QVERIFY2(lines[run_at - 1].endsWith(last_line_feed_removed ? started_line + u"note"_s : u"note"_s),
+             qPrintable(lines[run_at - 1]));
+    QCOMPARE(stamped.match(lines[run_at]).captured(4), expected("run_start").arg(20));
 }
 
 // However long the program runs, the log holds the newest 50,000 lines, the last one last.

@@ -6,8 +6,11 @@
 #include <QDateTime>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTextBlock>
 
 #include <cstdio>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -78,7 +81,10 @@ void LogTextbox::append_line(const QString &msg)
         std::snprintf(stamp, sizeof stamp, "[%02d:%02d:%02d] ", now.hour(), now.minute(), now.second());
         stamp_second = second;
     }
-    const QString line = QLatin1StringView(stamp) + msg + u'\n';
+    // The log is editable: text typed after its last line feed gets one of its own, so that
+    // the new line starts on a line of its own.
+    const bool typed_at_end = document()->lastBlock().length() > 1;
+    const QString line = (typed_at_end ? u"\n"_s : QString()) + QLatin1StringView(stamp) + msg + u'\n';
     // A line outside a batch is a batch of its own.
     const Batch batch(*this);
     QTextCursor end(document());

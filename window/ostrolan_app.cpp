@@ -13,7 +13,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -22,8 +21,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -90,6 +91,25 @@ QString existing_folder_at_or_above(const QString &typed)
     return QDir::toNativeSeparators(folder);
 }
 
+// The entry holds one line: line breaks that come in with a paste, a drop or a chosen folder are
+// dropped, as browsers' one-line fields drop them, so that a path copied with its line end fills
+// the folder it names, and nothing the entry can't show goes into the path.
+class OneLine : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &text, int &cursor) const override
+    {
+        const auto line_break = [](QChar c) {
+            return c == u'\n' || c == u'\r' || c == QChar(0x85) || c == QChar::LineSeparator
+                   || c == QChar::ParagraphSeparator;
+        };
+        cursor -= int(std::count_if(text.cbegin(), text.cbegin() + cursor, line_break));
+        text.removeIf(line_break);
+        return Acceptable;
+    }
+};
+
 QIcon program_icon()
 {
     QIcon icon;
@@ -109,11 +129,6 @@ QPushButton *make_button(const QString &text, const QFont &font)
 }
 
 } // namespace
-
-QString ask_for_folder(const QString &initial)
-{
-    return QFileDialog::getExistingDirectory(nullptr, {}, initial);
-}
 
 QString default_config_path()
 {
@@ -143,6 +158,7 @@ OstrolanApp::OstrolanApp(const QString &config_path, const QString &desktop_path
     setWindowIcon(program_icon());
     restore_window_position();
     placement::fix_size(this, QSize(window_width, window_height));
+    normal_place = new placement::NormalPlace(this, QSize(window_width, window_height));
     setup_ui();
     setup_keybinds();
 }
@@ -165,6 +181,7 @@ void OstrolanApp::setup_ui()
     path_var->setFixedWidth(430);
     path_var->setAccessibleName(folder_entry_name);
     path_var->setObjectName(u"path_var"_s);
+    path_var->setValidator(new OneLine(path_var));
     auto *browse = make_button(browse_text, theme::ui_font(11));
     browse->setFixedWidth(80);
     browse->setObjectName(u"btn_browse"_s);
@@ -272,7 +289,7 @@ void OstrolanApp::generate_files()
 
 void OstrolanApp::browse_folder()
 {
-    const QString chosen = choose_folder(existing_folder_at_or_above(path_var->text()));
+    const QString chosen = choose_folder(this, existing_folder_at_or_above(path_var->text()));
     if (!chosen.isEmpty())
         path_var->setText(chosen);
 }
@@ -328,5 +345,5 @@ void OstrolanApp::restore_window_position()
 void OstrolanApp::save_window_position()
 {
     if (placement::program_places_windows())
-        position::write(config_path, pos());
+        position::write(config_path, normal_place->place());
 }

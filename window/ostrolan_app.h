@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "system.h"
+
 #include <QRandomGenerator>
 #include <QWidget>
 
@@ -11,12 +13,13 @@ class QButtonGroup;
 class QLineEdit;
 class QPushButton;
 class LogTextbox;
+namespace placement {
+class NormalPlace;
+}
 
-// Asks for a folder, starting at initial (an existing folder); empty text when cancelled.
-using FolderChooser = std::function<QString(const QString &initial)>;
-
-// Qt's folder chooser.
-QString ask_for_folder(const QString &initial);
+// Asks for a folder over parent, starting at initial (an existing folder); empty text when
+// cancelled.
+using FolderChooser = std::function<QString(QWidget *parent, const QString &initial)>;
 // The position file's path: beside the program.
 QString default_config_path();
 // The home folder's "Desktop", in the platform's form.
@@ -30,7 +33,7 @@ class OstrolanApp : public QWidget
 
 public:
     OstrolanApp(const QString &config_path, const QString &desktop_path,
-                FolderChooser choose_folder = ask_for_folder, QWidget *parent = nullptr);
+                FolderChooser choose_folder = os::ask_for_folder, QWidget *parent = nullptr);
 
     // Tells screen readers that the window is a window (for QAccessible::installFactory).
     static QAccessibleInterface *accessible_interface(const QString &class_name, QObject *object);
@@ -62,5 +65,6 @@ private:
     QPushButton *btn_generate = nullptr;
     LogTextbox *log_textbox = nullptr;
     QPushButton *btn_close = nullptr;
+    placement::NormalPlace *normal_place = nullptr;
     QRandomGenerator rng = QRandomGenerator::securelySeeded();
 };

@@ -51,6 +51,30 @@ private:
 
 } // namespace
 
+NormalPlace::NormalPlace(QWidget *window, QSize size) : QObject(window), window(window), size(size)
+{
+    // A place the program gave the window before it is shown is one it stood at.
+    if (window->testAttribute(Qt::WA_Moved))
+        last = window->pos();
+    window->installEventFilter(this);
+}
+
+QPoint NormalPlace::place() const
+{
+    return last.value_or(window->pos());
+}
+
+// The size as well as the state: a window manager may move and size the window into full screen
+// before it says that it is.
+bool NormalPlace::eventFilter(QObject *, QEvent *event)
+{
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        && !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        && window->size() == size)
+        last = window->pos();
+    return false;
+}
+
 bool program_places_windows()
 {
     return !QGuiApplication::platformName().startsWith(u"wayland"_s);

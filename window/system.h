@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QWidget;
+
 // What differs between the systems the program runs on (system_posix.cpp, system_win.cpp).
 namespace os {
 
@@ -16,6 +18,10 @@ void prepare_qt();
 
 // Why no window can be shown, where that is plain before Qt tries; empty otherwise.
 QString no_display_reason();
+
+// Asks for a folder over parent, starting at initial (an existing folder); empty text when
+// cancelled. Writes nothing: no history, no settings.
+QString ask_for_folder(QWidget *parent, const QString &initial);
 
 // Whether the desktop's own settings ask for a dark appearance, where they say.
 std::optional<bool> desktop_prefers_dark();

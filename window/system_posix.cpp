@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -25,6 +26,14 @@ QString home_folder()
 }
 
 void prepare_qt() {}
+
+QString ask_for_folder(QWidget *parent, const QString &initial)
+{
+    // Qt's chooser keeps its history in the user's QtProject.conf when it closes: with the
+    // settings' folder where no folder can be, it keeps none.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, u"/dev/null"_s);
+    return QFileDialog::getExistingDirectory(parent, {}, initial);
+}
 
 QString no_display_reason()
 {

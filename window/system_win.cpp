@@ -2,7 +2,12 @@
 #include "system.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QWidget>
+
+#include <shobjidl.h>
+#include <windows.h>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +23,43 @@ void prepare_qt()
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "windows:fontengine=directwrite");
+}
+
+// The system's own chooser, as Qt shows it on Windows, but without Qt's dialog around it: that
+// keeps its history in the registry (Software\QtProject) when it closes, and a portable program
+// leaves nothing there.
+QString ask_for_folder(QWidget *parent, const QString &initial)
+{
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const auto uninitialize = qScopeGuard([com] {
+        if (SUCCEEDED(com))
+            CoUninitialize();
+    });
+    IFileOpenDialog *dialog = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog))))
+        return {};
+    const auto release = qScopeGuard([dialog] { dialog->Release(); });
+    FILEOPENDIALOGOPTIONS options = 0;
+    dialog->GetOptions(&options);
+    dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR);
+    IShellItem *start = nullptr;
+    const std::wstring folder = QDir::toNativeSeparators(initial).toStdWString();
+    if (SUCCEEDED(SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_PPV_ARGS(&start)))) {
+        dialog->SetFolder(start);
+        start->Release();
+    }
+    const HWND owner = parent ? HWND(parent->window()->winId()) : nullptr;
+    IShellItem *chosen = nullptr;
+    if (FAILED(dialog->Show(owner)) || FAILED(dialog->GetResult(&chosen)))
+        return {};
+    QString path;
+    wchar_t *name = nullptr;
+    if (SUCCEEDED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &name))) {
+        path = QString::fromWCharArray(name);
+        CoTaskMemFree(name);
+    }
+    chosen->Release();
+    return path;
 }
 
 QString no_display_reason()

@@ -24,9 +24,22 @@ if [ -z "$deb" ]; then
     echo "ok: lintian has nothing to say about ${deb##*/}"
 fi
 
-remove() { DEBIAN_FRONTEND=noninteractive apt-get remove -y -q ostrolan >"$WORK/remove.log" 2>&1; }
+# Without the colour emoji font the heading and the buttons show empty boxes.
+dpkg-deb -f "$deb" Depends | grep -qw fonts-noto-color-emoji \
+    || fail "the package does not depend on the emoji font: $(dpkg-deb -f "$deb" Depends)"
+
+# Another apt may hold dpkg's lock (an unattended upgrade): the install and the removal wait for
+# it, as long as an upgrade may take. One holds it here for a while as the install starts.
+apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -q "$@"; }
+remove() { apt_get remove ostrolan >"$WORK/remove.log" 2>&1; }
 trap 'remove || true; cleanup' EXIT
-DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$deb" >"$WORK/install.log" 2>&1 \
+python3 -c 'import fcntl, sys, time
+with open("/var/lib/dpkg/lock-frontend", "w") as lock:
+    fcntl.lockf(lock, fcntl.LOCK_EX)
+    print("held", flush=True)
+    time.sleep(5)' >"$WORK/lock-holder" &
+wait_until 30 'grep -q held "$WORK/lock-holder"' || fail "could not take dpkg's lock to hold it"
+apt_get install --no-install-recommends "$deb" >"$WORK/install.log" 2>&1 \
     || fail "apt-get install: $(cat "$WORK/install.log")"
 dpkg -L ostrolan | sort >"$WORK/files"
 expect_eq "$(command -v ostrolan)" /usr/bin/ostrolan "the command"

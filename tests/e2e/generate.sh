@@ -39,6 +39,34 @@ click $GENERATE_AT
 wait_until 10 'test "$(end_lines 10)" -eq 1' || fail "no run of 10"
 expect_eq "$(log_line_count)" 89 "log lines after a run of 10"
 
+# A path pasted with its line end, as copied from a terminal: the entry shows the folder it fills.
+printf '%s\n' "$WORK/pasted" | xclip -selection clipboard -i
+click $ENTRY_AT
+xdotool key ctrl+a ctrl+v
+xdotool key "$F9_KEY"
+wait_until 10 'test "$(end_lines 10)" -eq 2' || fail "no run into the pasted folder"
+expect_eq "$(find "$WORK" -maxdepth 1 -name 'pasted*' -printf '%f|')" "pasted|" "the folders the paste filled"
+expect_eq "$(copy_text $ENTRY_AT)" "$WORK/pasted" "the entry after the paste"
+
+# Text typed at the end of the log keeps a line of its own; the run's lines start on theirs.
+click $LOG_AT
+xdotool key ctrl+End
+xdotool type note
+xdotool key "$F9_KEY"
+wait_until 10 'test "$(end_lines 10)" -eq 3' || fail "no run after typing into the log"
+log_text | grep -qx note || fail "the typed note is not a line of its own: $(log_text | grep note)"
+
+# A failure's reason in Japanese, whatever the locale (LANG=$LANG here).
+touch "$WORK/a-file"
+click $ENTRY_AT
+xdotool key ctrl+a
+xdotool type "$WORK/a-file/below"
+xdotool key "$F9_KEY"
+wait_until 10 'log_text | grep -qF "$(expected error)"' || fail "no error line"
+error_line=$(log_text | grep -F "$(expected error)")
+[[ "$error_line" == *"] $(expected error "$(expected not_a_folder): $WORK/a-file/below")" ]] \
+    || fail "the error line: $error_line"
+
 xdotool key ctrl+q
 expect_exit 0 "Ctrl+Q"
 echo "PASS: generate"

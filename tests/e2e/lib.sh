@@ -131,7 +131,7 @@ locate_on_wayland() {
     CLIENT_AT="$cx $cy" CLIENT_SIZE="${cw}x$ch" \
         MAXIMIZE_AT="$((right - 40)) $((top + 15))" CLOSE_BUTTON_AT="$((right - 17)) $((top + 15))"
     locate_controls
-    for name in GENERATE_AT CLOSE_AT ENTRY_AT LOG_AT; do
+    for name in GENERATE_AT CLOSE_AT BROWSE_AT ENTRY_AT LOG_AT; do
         read -r x y <<<"${!name}"
         printf -v "$name" '%s' "$((cx + x)) $((cy + y))"
     done
@@ -273,7 +273,7 @@ click() {
 
 # locate_controls: finds the controls through AT-SPI, by their names and roles (locate.py), so
 # that the tests follow the layout wherever a font or a gap puts them. Sets GENERATE_AT,
-# CLOSE_AT, ENTRY_AT and LOG_AT to client "X Y".
+# CLOSE_AT, BROWSE_AT, ENTRY_AT and LOG_AT to client "X Y".
 locate_controls() {
     /usr/bin/python3 "$E2E_DIR/locate.py" >"$WORK/controls" 2>"$WORK/controls.log" \
         || fail "controls not found: $(cat "$WORK/controls.log")"

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 """Finds the running Ostrolan's controls through AT-SPI, by their names and roles, and prints
-GENERATE_AT, CLOSE_AT, ENTRY_AT and LOG_AT as shell assignments of "X Y" in the client area:
+GENERATE_AT, CLOSE_AT, BROWSE_AT, ENTRY_AT and LOG_AT as shell assignments of "X Y" in the client area:
 a point inside each, clear of its text (on a button, where its fill shows). Waits until the
 window is laid out."""
 import time
@@ -13,6 +13,7 @@ from expected import expected
 WANTED = {
     "GENERATE_AT": (expected("generate_name"), pyatspi.ROLE_PUSH_BUTTON),
     "CLOSE_AT": (expected("close_name"), pyatspi.ROLE_PUSH_BUTTON),
+    "BROWSE_AT": (expected("browse"), pyatspi.ROLE_PUSH_BUTTON),
     "ENTRY_AT": (expected("entry_name"), pyatspi.ROLE_TEXT),
     "LOG_AT": (expected("log_name"), pyatspi.ROLE_TEXT),
 }

@@ -41,4 +41,17 @@ for far in '{"x": 1000000000, "y": 2000000000}' '{"x": 2147483647, "y": 21474836
     [[ "$(cat "$config")" =~ $POSITION_FILE_FORM ]] && ! grep -q -- '-1, "y": -1' "$config" \
         || fail "after $far the file holds $(cat "$config")"
 done
+# Closed from the window manager's full screen: the place the window had before it is kept.
+start_app path
+wmctrl -i -r "$WINDOW" -e 0,211,177,-1,-1
+wait_until 10 'test "$(client_origin)" != "$default_place"' || fail "the window manager did not move the window"
+left_at=$(client_origin)
+wmctrl -i -r "$WINDOW" -b add,fullscreen
+wait_until 10 'test "$(client_origin)" = "0 0"' || fail "the window manager did not show the window full screen"
+xdotool key ctrl+q
+expect_exit 0 "Ctrl+Q from full screen"
+start_app path
+expect_eq "$(client_origin)" "$left_at" "reopened after closing from full screen"
+xdotool key ctrl+q
+expect_exit 0 "Ctrl+Q"
 echo "PASS: position"
