@@ -47,6 +47,9 @@ public:
     HANDLE h;
 };
 
+// ERROR_DISK_QUOTA_EXCEEDED, which mingw-w64's headers lack.
+constexpr DWORD disk_quota_exceeded = 1295;
+
 bool is_link(DWORD attributes)
 {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
@@ -89,7 +92,7 @@ QString TargetFolder::system_reason(int error_code)
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return texts::no_space();
-    case ERROR_DISK_QUOTA_EXCEEDED:
+    case disk_quota_exceeded:
         return texts::over_quota();
     case ERROR_WRITE_PROTECT:
         return texts::read_only();

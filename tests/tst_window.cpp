@@ -381,10 +381,19 @@ void TestWindow::browse_picks_or_keeps()
     QCOMPARE(log_lines(*app).size(), 1);
 }
 
-// Qt's own texts are Japanese: the folder chooser, with nothing typed in for the user, and the
-// context menus.
+// Qt's own texts are Japanese: the context menus, and on Linux the folder chooser, with nothing
+// typed in for the user.
 void TestWindow::qt_texts_in_japanese()
 {
+    const std::unique_ptr<QMenu> entry_menu(entry()->createStandardContextMenu());
+    const std::unique_ptr<QMenu> log_menu(log()->createStandardContextMenu());
+    for (const QMenu *menu : { entry_menu.get(), log_menu.get() }) {
+        const QAction *last = menu->actions().constLast();
+        QVERIFY2(last->text().contains(u"すべて"_s), qPrintable(last->text()));
+    }
+#ifdef Q_OS_WIN
+    QSKIP("the Windows chooser is the system's own, in the system's language");
+#endif
     QString title;
     QString typed = u"<not read>"_s;
     QTimer::singleShot(0, [&] {
@@ -401,14 +410,6 @@ void TestWindow::qt_texts_in_japanese()
     QVERIFY2(title != u"Find Directory"_s, qPrintable(title));
     QCOMPARE(typed, QString());
     QCOMPARE(entry()->text(), before);
-
-    // So do the context menus of the entry and the log.
-    const std::unique_ptr<QMenu> entry_menu(entry()->createStandardContextMenu());
-    const std::unique_ptr<QMenu> log_menu(log()->createStandardContextMenu());
-    for (const QMenu *menu : { entry_menu.get(), log_menu.get() }) {
-        const QAction *last = menu->actions().constLast();
-        QVERIFY2(last->text().contains(u"すべて"_s), qPrintable(last->text()));
-    }
 }
 
 void TestWindow::button_colours_as_painted_data()
