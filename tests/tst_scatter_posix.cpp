@@ -60,6 +60,7 @@ private Q_SLOTS:
     void reasons_in_japanese();
     void removes_only_its_own_leftovers_data();
     void removes_only_its_own_leftovers();
+    void a_killed_run_leaves_nothing_for_good();
     void images_pass_the_format_checkers();
     void a_swapped_in_hard_link_is_never_written_data();
     void a_swapped_in_hard_link_is_never_written();
@@ -335,6 +336,30 @@ void TestScatterPosix::removes_only_its_own_leftovers()
     QCOMPARE(run(dir.filePath(u"target"_s), 10, 1).last(), end_line.arg(10));
     QCOMPARE(!QFileInfo(path).exists() && !QFileInfo(path).isSymLink(), removed);
     QCOMPARE(read(outside), QByteArray("precious"));
+}
+
+// Killed between writing an item and renaming it (strace kills it at its first rename), a run
+// leaves its new file; once that is a minute old, the next run into the folder removes it.
+void TestScatterPosix::a_killed_run_leaves_nothing_for_good()
+{
+    if (QStandardPaths::findExecutable(u"strace"_s).isEmpty())
+        QFAIL("strace is missing; scripts/test.sh installs it");
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"target"_s);
+    QProcess killed;
+    killed.start(u"strace"_s, { u"-f"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s, u"inject=renameat:signal=KILL:when=1"_s,
+                                QStringLiteral(SCATTER_CLI), target, u"30"_s, u"1"_s });
+    QVERIFY(killed.waitForFinished(30000));
+    const auto leftovers = [&] {
+        return QDir(target).entryList({ u".*.ostrolan-*"_s }, QDir::Files | QDir::Hidden);
+    };
+    const QStringList left = leftovers();
+    QCOMPARE(left.size(), 1);
+    const struct timespec then[2] = { { ::time(nullptr) - 120, 0 }, { ::time(nullptr) - 120, 0 } };
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(target + u'/' + left.first()).constData(), then, 0), 0);
+
+    QCOMPARE(run(target, 10, 2).last(), end_line.arg(10));
+    QCOMPARE(leftovers(), QStringList());
 }
 
 void TestScatterPosix::images_pass_the_format_checkers()

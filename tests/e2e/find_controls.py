@@ -2,7 +2,7 @@
 """Finds the window's controls in a picture of its client area (binary PPM on stdin) by their
 looks, for the program under Wine, which shows AT-SPI nothing: the two coloured buttons by their
 fills, the entry and the log by the edges above and below the generate button. Prints
-GENERATE_AT, CLOSE_AT, ENTRY_AT and LOG_AT as shell assignments of client "X Y", each a point
+GENERATE_AT, CLOSE_AT, BROWSE_AT, ENTRY_AT and LOG_AT as shell assignments of client "X Y", each a point
 inside the control clear of its text."""
 import sys
 
@@ -62,6 +62,7 @@ def controls(width, height, pixels):
     return {
         "GENERATE_AT": (gx + 6, (gy0 + gy1) // 2),
         "CLOSE_AT": (cx + 6, (cy0 + cy1) // 2),
+        "BROWSE_AT": (width - 80, above[-1] - 8),  # right of the entry, in its row
         "ENTRY_AT": (column, above[-1] - 8),
         "LOG_AT": (column, below[0] + 20),
     }

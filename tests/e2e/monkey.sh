@@ -117,9 +117,14 @@ if kill -0 "$APP_PID" 2>/dev/null && ! xwininfo -id "$WINDOW" 2>/dev/null | grep
     wait_until 60 '! kill -0 "$APP_PID" 2>/dev/null' || fail "the window is gone but the program runs on"
 fi
 kill -0 "$APP_PID" 2>/dev/null || ended_well
-# A chooser the last keys opened is cancelled; the window is asked for the focus until it has it.
-wait_until 30 'close_dialogs; xdotool windowactivate "$WINDOW" 2>/dev/null; focused' \
-    || fail "the window did not get the focus back (focus on $(xdotool getwindowfocus getwindowname 2>&1))"
+# A chooser the last keys opened is cancelled, by the window manager and, where it holds the focus,
+# by Escape as well (which also ends a drag or a menu inside it); the window is asked for the focus
+# until it has it.
+# shellcheck disable=SC2016 # evaluated by wait_until
+wait_until 30 'close_dialogs; focused || xdotool key Escape; xdotool windowactivate "$WINDOW" 2>/dev/null; focused' \
+    || fail "the window did not get the focus back (focus on $(xdotool getwindowfocus getwindowname 2>&1);" \
+        "the program's windows: $(for w in $(xdotool search --pid "$APP_PID" 2>/dev/null); do
+            echo "$w $(xdotool getwindowname "$w") $(xwininfo -id "$w" | grep 'Map State')"; done))"
 xdotool key Escape ctrl+q
 expect_exit 0 "Ctrl+Q after $actions actions of seed $seed"
 [[ "$(cat "$config" 2>&1)" =~ $POSITION_FILE_FORM ]] || fail "position file: $(cat "$config" 2>&1)"

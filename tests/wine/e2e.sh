@@ -41,6 +41,26 @@ done
 [ "$folders" -eq 0 ] || [ -d "$desktop/$(expected folder)" ] || fail "the first folder is missing"
 log_text | grep -qF "$(expected "done" 20)" || fail "no end line in the log"
 
+# The chooser, the system's own: over the window and its, and cancelled, it leaves the entry as it
+# was and nothing in the registry (Qt's dialog kept its history under Software\QtProject).
+entry_before=$(copy_text $ENTRY_AT)
+shown_before=$(xdotool search --onlyvisible --name . 2>/dev/null | sort)
+new_window() {
+    chooser=$(comm -13 <(echo "$shown_before") <(xdotool search --onlyvisible --name . 2>/dev/null | sort) | head -1)
+    [ -n "$chooser" ]
+}
+click $BROWSE_AT
+wait_until 30 new_window || fail "no chooser appeared"
+transient_for=$(xprop -id "$chooser" WM_TRANSIENT_FOR)
+expect_eq "$((${transient_for##* }))" "$WINDOW" "the window the chooser belongs to ($transient_for)"
+wmctrl -i -c "$chooser"
+wait_until 30 '! xwininfo -id "$chooser" 2>/dev/null | grep -q IsViewable' || fail "the chooser stayed open"
+expect_eq "$(copy_text $ENTRY_AT)" "$entry_before" "the entry after a cancel"
+if wine reg query 'HKCU\Software\QtProject' >"$WORK/reg.log" 2>&1; then
+    fail "the chooser wrote into the registry: $(cat "$WORK/reg.log")"
+fi
+echo "ok: the chooser, cancelled, left nothing in the registry"
+
 # A target folder deeper than 260 characters, typed into the entry: made, parents and all, and
 # filled.
 deep=$WORK/$(printf 'a-folder-with-a-rather-long-name-%02d/' $(seq 1 9))deepest
