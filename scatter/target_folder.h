@@ -9,7 +9,7 @@
 
 namespace scatter {
 
-// What went wrong, in words a user can act on: the path and the system's reason.
+// What went wrong, in words a user can act on: the reason and the path.
 using Failure = std::optional<QString>;
 
 // Whether name is one that write_whole gives its new file until it takes the item's name:

@@ -153,16 +153,19 @@ void TargetFolder::remove_leftovers()
         return;
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
-    const auto ticks = [](const FILETIME &time) { return (quint64(time.dwHighDateTime) << 32) | time.dwLowDateTime; };
+    const auto ticks = [](const FILETIME &time) {
+        return (quint64(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
     const quint64 a_minute_ago = ticks(now) - 60ull * 10'000'000;
     do {
+        const QString name = QString::fromWCharArray(found.cFileName);
         if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)
-            || !is_leftover_name(QString::fromWCharArray(found.cFileName)))
+            || !is_leftover_name(name))
             continue;
         // Looked at and removed through one handle, so only the file that was looked at goes.
-        Handle file(CreateFileW(native->item_path(QString::fromWCharArray(found.cFileName)).c_str(),
-                                DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        Handle file(CreateFileW(native->item_path(name).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
         BY_HANDLE_FILE_INFORMATION info;
         if (!file.valid() || !GetFileInformationByHandle(file.h, &info)
             || info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)

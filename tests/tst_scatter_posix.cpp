@@ -247,13 +247,14 @@ void TestScatterPosix::reasons_in_japanese_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("at");
-    QTest::newRow("a file in the target's path") << u"file"_s << u"file/below"_s << u"not_a_folder"_s
-                                                 << u"file/below"_s;
+    QTest::newRow("a file in the target's path")
+        << u"file"_s << u"file/below"_s << u"not_a_folder"_s << u"file/below"_s;
     const QString long_name = QString(300, u'a');
     QTest::newRow("a name too long") << QString() << long_name << u"name_too_long"_s << long_name;
     QTest::newRow("a folder's name taken by a file")
         << u"target/"_s + folder_name << u"target"_s << u"name_taken"_s << u"target/"_s + folder_name;
-    QTest::newRow("a read-only file system") << u"read-only"_s << u"target"_s << u"read_only"_s << u"target/"_s;
+    QTest::newRow("a read-only file system")
+        << u"read-only"_s << u"target"_s << u"read_only"_s << u"target/"_s;
 }
 
 // The reasons a run meets read in Japanese whatever the locale says (the tests run in C.UTF-8).
@@ -284,7 +285,8 @@ void TestScatterPosix::reasons_in_japanese()
         qScopeGuard([&] { ::umount2(QFile::encodeName(dir.filePath(target)).constData(), MNT_DETACH); });
     QVERIFY_SEED(seed);
     const QStringList lines = run(dir.filePath(target), 10, *seed);
-    QCOMPARE(lines.last(), error_prefix + expected(reason.toLatin1().constData()) + u": "_s + dir.filePath(at));
+    QCOMPARE(lines.last(),
+             error_prefix + expected(reason.toLatin1().constData()) + u": "_s + dir.filePath(at));
 }
 
 void TestScatterPosix::removes_only_its_own_leftovers_data()
@@ -301,8 +303,8 @@ void TestScatterPosix::removes_only_its_own_leftovers_data()
     QTest::newRow("a leftover with another link") << leftover << u"hard link"_s << 2 << false;
     QTest::newRow("a link at a leftover's name") << leftover << u"symbolic link"_s << 2 << false;
     QTest::newRow("a folder at a leftover's name") << leftover << u"folder"_s << 2 << false;
-    QTest::newRow("another program's") << u".%1_007.txt.other-3tc-0"_s.arg(expected("txt")) << u"file"_s << 2
-                                       << false;
+    QTest::newRow("another program's")
+        << u".%1_007.txt.other-3tc-0"_s.arg(expected("txt")) << u"file"_s << 2 << false;
     QTest::newRow("of a kind that is never written")
         << u".%1_007.docx.ostrolan-3tc-0"_s.arg(expected("word")) << u"file"_s << 2 << false;
     QTest::newRow("with more after the name") << leftover + u".bak"_s << u"file"_s << 2 << false;
@@ -347,8 +349,9 @@ void TestScatterPosix::a_killed_run_leaves_nothing_for_good()
     QTemporaryDir dir;
     const QString target = dir.filePath(u"target"_s);
     QProcess killed;
-    killed.start(u"strace"_s, { u"-f"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s, u"inject=renameat:signal=KILL:when=1"_s,
-                                QStringLiteral(SCATTER_CLI), target, u"30"_s, u"1"_s });
+    killed.start(u"strace"_s,
+                 { u"-f"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s, u"inject=renameat:signal=KILL:when=1"_s,
+                   QStringLiteral(SCATTER_CLI), target, u"30"_s, u"1"_s });
     QVERIFY(killed.waitForFinished(30000));
     const auto leftovers = [&] {
         return QDir(target).entryList({ u".*.ostrolan-*"_s }, QDir::Files | QDir::Hidden);

@@ -167,8 +167,8 @@ void TestWindow::init()
 
 void TestWindow::start()
 {
-    app =
-        std::make_unique<OstrolanApp>(config_path(), default_desktop_path(), [this](QWidget *parent, const QString &initial) {
+    app = std::make_unique<OstrolanApp>(
+        config_path(), default_desktop_path(), [this](QWidget *parent, const QString &initial) {
             return chooser ? chooser(parent, initial) : os::ask_for_folder(parent, initial);
         });
     app->show();
