@@ -681,20 +681,18 @@ void TestWindow::paste_from_an_empty_clipboard()
 void TestWindow::entry_holds_one_line_data()
 {
     QTest::addColumn<QString>("pasted");
-    QTest::addColumn<QString>("folder");
-    QTest::newRow("a line end") << u"%1/pasted\n"_s << u"%1/pasted"_s;
-    QTest::newRow("a Windows line end") << u"%1/pasted\r\n"_s << u"%1/pasted"_s;
-    QTest::newRow("two lines") << u"%1/pas\nted"_s << u"%1/pasted"_s;
-    QTest::newRow("a Unicode line separator") << u"%1/pasted\u2028"_s << u"%1/pasted"_s;
+    QTest::newRow("a line end") << u"%1/pasted\n"_s;
+    QTest::newRow("a Windows line end") << u"%1/pasted\r\n"_s;
+    QTest::newRow("two lines") << u"%1/pas\nted"_s;
+    QTest::newRow("a Unicode line separator") << u"%1/pasted\u2028"_s;
 }
 
 // A path pasted with its line breaks: the entry drops them, and what it shows is what is filled.
 void TestWindow::entry_holds_one_line()
 {
     QFETCH(QString, pasted);
-    QFETCH(QString, folder);
     pasted = pasted.arg(target.path());
-    folder = folder.arg(target.path());
+    const QString folder = target.path() + u"/pasted"_s;
     entry()->setFocus();
     entry()->selectAll();
     QApplication::clipboard()->setText(pasted);

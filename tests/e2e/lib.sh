@@ -261,6 +261,14 @@ reopens_where_left() {
     expect_eq "$(client_origin)" "$left_at" "reopened at"
 }
 
+# expect_owned_by_window ID: the window manager is told that window ID belongs to the program's
+# window (WM_TRANSIENT_FOR), as a dialog opened over it does.
+expect_owned_by_window() {
+    local transient_for
+    transient_for=$(xprop -id "$1" WM_TRANSIENT_FOR)
+    expect_eq "$((${transient_for##* }))" "$WINDOW" "the window $1 belongs to ($transient_for)"
+}
+
 # client_origin: the client area's top-left corner on the screen, as "X Y".
 client_origin() {
     xwininfo -id "$WINDOW" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'

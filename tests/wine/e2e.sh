@@ -51,8 +51,7 @@ new_window() {
 }
 click $BROWSE_AT
 wait_until 30 new_window || fail "no chooser appeared"
-transient_for=$(xprop -id "$chooser" WM_TRANSIENT_FOR)
-expect_eq "$((${transient_for##* }))" "$WINDOW" "the window the chooser belongs to ($transient_for)"
+expect_owned_by_window "$chooser"
 wmctrl -i -c "$chooser"
 wait_until 30 '! xwininfo -id "$chooser" 2>/dev/null | grep -q IsViewable' || fail "the chooser stayed open"
 expect_eq "$(copy_text $ENTRY_AT)" "$entry_before" "the entry after a cancel"
