@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ostrolan_app.h"
 
+#include "announcement.h"
 #include "log_textbox.h"
 #include "placement.h"
 #include "position.h"
@@ -128,6 +129,13 @@ QPushButton *make_button(const QString &text, const QFont &font)
     return button;
 }
 
+// What a screen reader says of a log line: its message without the emoji that marks it.
+QString spoken(const QString &line)
+{
+    const bool marked = !line.isEmpty() && QChar::category(line.toUcs4().constFirst()) == QChar::Symbol_Other;
+    return marked ? line.section(u' ', 1) : line;
+}
+
 } // namespace
 
 QString default_config_path()
@@ -146,7 +154,7 @@ QAccessibleInterface *OstrolanApp::accessible_interface(const QString &, QObject
 {
     if (auto *window = qobject_cast<OstrolanApp *>(object))
         return new QAccessibleWidget(window, QAccessible::Window);
-    return nullptr;
+    return Announcement::accessible_interface(object);
 }
 
 OstrolanApp::OstrolanApp(const QString &config_path, const QString &desktop_path, FolderChooser choose_folder,
@@ -256,6 +264,7 @@ void OstrolanApp::setup_ui()
     column.add(btn_close, 0, 0, 15, Qt::AlignHCenter);
 
     column.finish();
+    announcement = new Announcement(this);
 }
 
 void OstrolanApp::setup_keybinds()
@@ -273,8 +282,8 @@ void OstrolanApp::log_message(const QString &msg)
 
 void OstrolanApp::generate_files()
 {
-    // The run's last line, its end or its error, comes in on its own after the others: a
-    // screen reader is told of it as one insertion at the end, and says how the run ended.
+    // The run's last line, its end or its error, comes in on its own after the others, as one
+    // insertion at the log's end, and is said to screen readers: how the run ended.
     QString last;
     {
         const LogTextbox::Batch batch(*log_textbox);
@@ -285,6 +294,7 @@ void OstrolanApp::generate_files()
         });
     }
     log_message(last);
+    announcement->say(spoken(last));
 }
 
 void OstrolanApp::browse_folder()

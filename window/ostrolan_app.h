@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class Announcement;
 class QAccessibleInterface;
 class QButtonGroup;
 class QLineEdit;
@@ -64,6 +65,7 @@ private:
     QButtonGroup *count_var = nullptr;
     QPushButton *btn_generate = nullptr;
     LogTextbox *log_textbox = nullptr;
+    Announcement *announcement = nullptr;
     QPushButton *btn_close = nullptr;
     placement::NormalPlace *normal_place = nullptr;
     QRandomGenerator rng = QRandomGenerator::securelySeeded();

@@ -82,6 +82,11 @@ bool program_places_windows()
 
 void fix_size(QWidget *window, QSize size)
 {
+    // No maximize button or function for the window manager to offer; the rest of the frame as
+    // ever. Without CustomizeWindowHint Qt would add the button back.
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                           | Qt::WindowCloseButtonHint);
     if (program_places_windows())
         window->setFixedSize(size);
     else

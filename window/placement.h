@@ -35,7 +35,8 @@ private:
     std::optional<QPoint> last;
 };
 
-// Keeps window at size: fixed where the platform allows it, held there on Wayland.
+// Keeps window at size, with no maximize offered: fixed where the platform allows it, held
+// there on Wayland.
 void fix_size(QWidget *window, QSize size);
 
 } // namespace placement

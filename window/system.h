@@ -3,8 +3,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
+class QCoreApplication;
 class QWidget;
 
 // What differs between the systems the program runs on (system_posix.cpp, system_win.cpp).
@@ -25,5 +27,9 @@ QString ask_for_folder(QWidget *parent, const QString &initial);
 
 // Whether the desktop's own settings ask for a dark appearance, where they say.
 std::optional<bool> desktop_prefers_dark();
+
+// Calls changed whenever the system itself announces a change of its light or dark setting
+// (Windows); elsewhere the desktop portal says it (theme.cpp).
+void watch_dark_setting(QCoreApplication &app, std::function<void()> changed);
 
 } // namespace os

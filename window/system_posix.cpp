@@ -71,4 +71,6 @@ std::optional<bool> desktop_prefers_dark()
     return std::nullopt;
 }
 
+void watch_dark_setting(QCoreApplication &, std::function<void()>) {}
+
 } // namespace os

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "system.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QDir>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QWidget>
+
+#include <cwchar>
+#include <utility>
 
 #include <shobjidl.h>
 #include <windows.h>
@@ -19,10 +24,12 @@ QString home_folder()
 }
 
 // Qt 6.4's default GDI font engine draws emoji without their colours; DirectWrite draws them.
+// The title bar is dark in the dark setting only when Qt is asked to (darkmode=1): Qt then
+// darkens it while the window's palette is dark, and follows a change of the setting.
 void prepare_qt()
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "windows:fontengine=directwrite");
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=directwrite,darkmode=1");
 }
 
 // The system's own chooser, as Qt shows it on Windows, but without Qt's dialog around it: that
@@ -75,6 +82,37 @@ std::optional<bool> desktop_prefers_dark()
     if (personalize.contains(u"AppsUseLightTheme"_s))
         return personalize.value(u"AppsUseLightTheme"_s).toInt() == 0;
     return std::nullopt;
+}
+
+namespace {
+
+// Windows tells every top-level window when its light or dark setting has changed.
+class DarkSettingWatch : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    DarkSettingWatch(QCoreApplication &app, std::function<void()> changed)
+        : QObject(&app), changed(std::move(changed))
+    {
+        app.installNativeEventFilter(this);
+    }
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        const auto *msg = static_cast<const MSG *>(message);
+        if (type == "windows_generic_MSG" && msg->message == WM_SETTINGCHANGE && msg->lParam
+            && std::wcscmp(reinterpret_cast<const wchar_t *>(msg->lParam), L"ImmersiveColorSet") == 0)
+            changed();
+        return false;
+    }
+
+private:
+    const std::function<void()> changed;
+};
+
+} // namespace
+
+void watch_dark_setting(QCoreApplication &app, std::function<void()> changed)
+{
+    new DarkSettingWatch(app, std::move(changed));
 }
 
 } // namespace os

@@ -126,7 +126,7 @@ void follow_system(QApplication &app)
     app.setStyle(QStyleFactory::create(u"Fusion"_s));
     apply(app, system_prefers_dark() ? dark() : light());
     // Only a change of appearance restyles the window.
-    [[maybe_unused]] auto show = [&app](bool dark_wanted) {
+    auto show = [&app](bool dark_wanted) {
         const Colours &wanted = dark_wanted ? dark() : light();
         if (app.palette().color(QPalette::Window) != wanted.window)
             apply(app, wanted);
@@ -135,6 +135,7 @@ void follow_system(QApplication &app)
     QObject::connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, &app,
                      [show](Qt::ColorScheme scheme) { show(scheme == Qt::ColorScheme::Dark); });
 #endif
+    os::watch_dark_setting(app, [show] { show(system_prefers_dark()); });
 #ifdef OSTROLAN_DESKTOP_PORTAL
     // Qt reads the portal only in some of its platform themes (none at all before 6.5), so the
     // program asks it too. Once the event loop runs, so that the bus never holds up the first paint.

@@ -34,7 +34,8 @@ QString close_button_style();
 bool system_prefers_dark();
 
 // Fusion with the blue theme in the system's light or dark appearance, following the system
-// while the program runs, through the desktop portal and, on Qt 6.5 and later, through Qt.
+// while the program runs: through the desktop portal, Windows' own announcement and, on Qt 6.5
+// and later, through Qt.
 void follow_system(QApplication &app);
 void apply(QApplication &app, const Colours &colours);
 

@@ -322,6 +322,22 @@ pixel() {
         | grep -o '#[0-9A-Fa-f]\{6\}' | head -1 | tr 'A-F' 'a-f'
 }
 
+# The window's own colour in the light and the dark appearance.
+# shellcheck disable=SC2034 # for the tests
+DARK="#1f2329" LIGHT="#f2f4f7"
+
+# window_colour x11|wayland: the window's own colour, just inside its client area, as #rrggbb.
+window_colour() {
+    if [ "$1" = x11 ]; then
+        pixel 4 4
+    else
+        local cx cy
+        read -r cx cy <<<"$CLIENT_AT"
+        import -window "$WESTON" -crop "1x1+$((cx + 4))+$((cy + 4))" +repage -depth 8 txt:- 2>/dev/null \
+            | grep -o '#[0-9A-Fa-f]\{6\}' | head -1 | tr 'A-F' 'a-f'
+    fi
+}
+
 expect_eq() {
     [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"
 }

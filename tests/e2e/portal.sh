@@ -5,21 +5,8 @@
 # turns light, dark again, then has no preference, and the desktop's files (light) decide.
 source "$(dirname "$0")/lib.sh"
 PORTAL_STUB=${PORTAL_STUB:?path to the built portal_stub}
-DARK="#1f2329"
-LIGHT="#f2f4f7"
 mkdir -p "$HOME/.config/gtk-3.0"
 printf '[Settings]\ngtk-application-prefer-dark-theme=0\n' >"$HOME/.config/gtk-3.0/settings.ini"
-
-# window_colour: the window's own colour, just inside its client area.
-window_colour() {
-    if [ "$platform" = x11 ]; then
-        pixel 4 4
-    else
-        read -r cx cy <<<"$CLIENT_AT"
-        import -window "$WESTON" -crop "1x1+$((cx + 4))+$((cy + 4))" +repage -depth 8 txt:- 2>/dev/null \
-            | grep -o '#[0-9A-Fa-f]\{6\}' | head -1 | tr 'A-F' 'a-f'
-    fi
-}
 
 start_x
 start_weston
@@ -34,8 +21,8 @@ for platform in x11 wayland; do
         [ "$scheme" = start ] || echo "$scheme" >&"${PORTAL[1]}"
         # shellcheck disable=SC2034 # read by the condition
         colour=$([ "$want" = dark ] && echo "$DARK" || echo "$LIGHT")
-        wait_until 30 'test "$(window_colour)" = "$colour"' \
-            || fail "$platform, portal $step: the window shows $(window_colour)"
+        wait_until 30 'test "$(window_colour "$platform")" = "$colour"' \
+            || fail "$platform, portal $step: the window shows $(window_colour "$platform")"
         echo "ok: $platform, portal $step"
     done
     # Qt's frame on Wayland keeps the colours it started with: found again now that the window

@@ -10,6 +10,13 @@ expect_eq "$(client_size)" "580x540" "client area"
 hints=$(xprop -id "$WINDOW" WM_NORMAL_HINTS)
 grep -q "program specified minimum size: 580 by 540" <<<"$hints" || fail "minimum size hint: $hints"
 grep -q "program specified maximum size: 580 by 540" <<<"$hints" || fail "maximum size hint: $hints"
+# Nothing offers a maximize: the Motif hints (flags, functions, decorations) ask for minimize
+# and close, and for no maximize, in the functions and in the frame.
+read -r flags functions decorations <<<"$(xprop -id "$WINDOW" _MOTIF_WM_HINTS | tr -d , | awk '{print $3, $4, $5}')"
+[ $((flags & 3)) -eq 3 ] && [ $((functions & 0x10)) -eq 0 ] && [ $((decorations & 0x40)) -eq 0 ] \
+    && [ $((functions & 0x28)) -eq $((0x28)) ] && [ $((decorations & 0x20)) -eq $((0x20)) ] \
+    || fail "Motif hints: $(xprop -id "$WINDOW" _MOTIF_WM_HINTS)"
+! xprop -id "$WINDOW" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE || fail "the window manager allows a maximize"
 
 # The window manager can't make it bigger or smaller. It handles requests in order: once the
 # move that follows them has happened, so have they.

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The real program under KDE's compositor: KWin with its virtual backend, on a bus of the test's
+# own, with its Breeze frame; on X11 through KWin's Xwayland, driven with xdotool, and natively
+# on Wayland. KWin's own ways are used where X can't reach: its key bindings through its
+# shortcut service, what the window is through a KWin script, the frame's close as the close
+# button does it (a script); the run through the button's accessible action.
+source "$(dirname "$0")/lib.sh"
+config=$PROGRAM_DIR/ostrolan_config.json
+items() { find "$HOME/Desktop" -mindepth 1 -maxdepth 1 | wc -l; }
+
+start_accessibility_bus
+# kwin_wayland carries a file capability that a container may not grant: a copy has none.
+cp /usr/bin/kwin_wayland "$WORK/kwin_wayland"
+# Xwayland's display and key as KWin hands them to a program it starts; that program lives as
+# long as KWin does.
+printf '#!/bin/sh\necho "$DISPLAY $XAUTHORITY" >"%s"\nexec tail -f /dev/null --pid="$PPID"\n' "$WORK/xwayland" \
+    >"$WORK/tell.sh"
+chmod +x "$WORK/tell.sh"
+QT_LOGGING_RULES="kwin_scripting.debug=true" "$WORK/kwin_wayland" --virtual --xwayland --socket ostrolan-test \
+    --width 1024 --height 768 "$WORK/tell.sh" >"$WORK/kwin.log" 2>&1 &
+X_PIDS+=($!)
+wait_until 60 'test -s "$WORK/xwayland"' || fail "KWin did not start: $(tail -n 5 "$WORK/kwin.log")"
+read -r DISPLAY XAUTHORITY <"$WORK/xwayland"
+export DISPLAY XAUTHORITY
+[ -n "$XAUTHORITY" ] || unset XAUTHORITY
+
+kwin() { gdbus call --session --dest org.kde.KWin "$@" >/dev/null; }
+# kwin_shortcut NAME: KWin's key binding NAME, as its keys would have it.
+kwin_shortcut() {
+    gdbus call --session --dest org.kde.kglobalaccel --object-path /component/kwin \
+        --method org.kde.kglobalaccel.Component.invokeShortcut "$1" >/dev/null || fail "no KWin shortcut $1"
+}
+# kwin_script JS: runs JS in KWin; what it says (say(TEXT)) comes back, a line each.
+kwin_script() {
+    local before
+    said() { grep -o 'ostrolan-test-said .*' "$WORK/kwin.log" | sed 's/^ostrolan-test-said //; s/"$//'; }
+    before=$(said | wc -l)
+    printf 'function say(text) { print("ostrolan-test-said " + text); }\n%s\n' "$1" >"$WORK/script.js"
+    kwin --object-path /Scripting --method org.kde.kwin.Scripting.loadScript "$WORK/script.js" ostrolan-test
+    kwin --object-path /Scripting --method org.kde.kwin.Scripting.start
+    wait_until 10 'test "$(said | wc -l)" -gt "$before"' \
+        || fail "the KWin script said nothing: $(grep kwin_scripting "$WORK/kwin.log" | tail -n 3)"
+    kwin --object-path /Scripting --method org.kde.kwin.Scripting.unloadScript ostrolan-test
+    said | tail -n +$((before + 1))
+}
+# window_as_kwin_has_it: "CAPTION WIDTHxHEIGHT MAXIMIZABLE" of the active window, its size the
+# client's own surface's.
+window_as_kwin_has_it() {
+    kwin_script 'var c = workspace.activeClient;
+say(c.caption + " " + c.bufferGeometry.width + "x" + c.bufferGeometry.height + " " + c.maximizable);'
+}
+# close_by_frame: the active window closed as its frame's close button does it.
+close_by_frame() { kwin_script 'workspace.activeClient.closeWindow(); say("closed");' >/dev/null; }
+
+# X11: the position file is read and written, as on any X11 desktop.
+printf '{"x": 100, "y": 80}' >"$config"
+F9_KEY=$(keycode F9)
+export F9_KEY
+start_app path
+expect_eq "$(xdotool getwindowname "$WINDOW")" "Ostrolan" "title (X11)"
+expect_eq "$(client_size)" "580x540" "client area (X11)"
+# (Its surface on X11 holds KWin's frame too.)
+expect_eq "$(window_as_kwin_has_it | cut -d ' ' -f 1,3)" "Ostrolan false" "the window as KWin has it (X11)"
+at=$(client_origin)
+# KWin offers no maximize for a window of a fixed size, by its key binding or asked by EWMH.
+! xprop -id "$WINDOW" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE || fail "KWin allows a maximize (X11)"
+kwin_shortcut "Window Maximize"
+wmctrl -i -r "$WINDOW" -b add,maximized_vert,maximized_horz
+xdotool key "$F9_KEY"
+wait_until 30 'test "$(items)" -eq 20' || fail "expected 20 items (X11), found $(items)"
+check_items "$HOME/Desktop"
+expect_eq "$(client_size)" "580x540" "client area after a maximize (X11)"
+! xprop -id "$WINDOW" _NET_WM_STATE | grep -q MAXIMIZED || fail "maximized (X11): $(xprop -id "$WINDOW" _NET_WM_STATE)"
+xdotool key ctrl+q
+expect_exit 0 "Ctrl+Q (X11)"
+[[ "$(cat "$config")" =~ $POSITION_FILE_FORM ]] || fail "position file (X11): $(cat "$config")"
+start_app path
+expect_eq "$(client_origin)" "$at" "reopened at (X11)"
+# KWin draws the frames of X11 windows in its own scene, where X can't click.
+read -r _ _ title_height _ <<<"$(xprop -id "$WINDOW" _NET_FRAME_EXTENTS | tr -d , | cut -d = -f 2)"
+[ "$title_height" -gt 0 ] || fail "KWin drew no frame: $(xprop -id "$WINDOW" _NET_FRAME_EXTENTS)"
+close_by_frame
+expect_exit 0 "the frame's close (X11)"
+echo "ok: X11 through KWin's Xwayland"
+
+# Wayland: the program has no say over its place, and the position file is left alone.
+printf '{"x": 5, "y": 6}' >"$config"
+rm -rf "$HOME/Desktop"
+mkdir -p "$HOME/Desktop"
+start_on_kwin() {
+    (cd "$WORK" && exec env -u DISPLAY -u XAUTHORITY WAYLAND_DISPLAY=ostrolan-test XDG_SESSION_TYPE=wayland \
+        WAYLAND_DEBUG=client "$PROGRAM_DIR/ostrolan") 2>"$WORK/wayland.log" &
+    APP_PID=$!
+    wait_until 30 'grep -q "wl_keyboard@[0-9]*\.enter(" "$WORK/wayland.log"' || fail "the window did not get the keyboard"
+}
+start_on_kwin
+grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Ostrolan")' "$WORK/wayland.log" || fail "no title Ostrolan (Wayland)"
+# KWin draws the frame (the decoration's mode 2, server side), and maximizes a window that has a
+# minimum size only; the program hands it back.
+grep -q 'zxdg_toplevel_decoration_v1[@#][0-9]*\.configure(2)' "$WORK/wayland.log" || fail "KWin draws no frame (Wayland)"
+expect_eq "$(window_as_kwin_has_it)" "Ostrolan 580x540 true" "the window as KWin has it (Wayland)"
+kwin_shortcut "Window Maximize"
+wait_until 30 'grep -q " -> xdg_toplevel[@#][0-9]*\.unset_maximized(" "$WORK/wayland.log"' \
+    || fail "the maximize was not handed back (Wayland)"
+kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after the maximize (Wayland)"
+wait_until 30 'window_as_kwin_has_it | grep -q "^Ostrolan 580x540 "' \
+    || fail "the window as KWin has it after the maximize (Wayland): $(window_as_kwin_has_it)"
+/usr/bin/python3 -c 'import sys; sys.path.insert(0, sys.argv[1])
+import pyatspi
+from atspi import window
+from expected import expected
+window()[1][(expected("generate_name"), pyatspi.ROLE_PUSH_BUTTON)].queryAction().doAction(0)' "$E2E_DIR" \
+    || fail "the run button could not be pressed"
+wait_until 30 'test "$(items)" -eq 20' || fail "expected 20 items (Wayland), found $(items)"
+check_items "$HOME/Desktop"
+close_by_frame
+expect_exit 0 "the frame's close (Wayland)"
+expect_eq "$(cat "$config")" '{"x": 5, "y": 6}' "position file (Wayland)"
+echo "PASS: kwin"

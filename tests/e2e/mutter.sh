@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The real program under GNOME's compositor: mutter, headless with a virtual monitor, on a bus of
+# the test's own; on X11 through mutter's Xwayland and natively on Wayland. Keys and clicks go
+# through mutter as a person's do (its remote desktop interface, mutter_input.py), so its own
+# key bindings see them too.
+source "$(dirname "$0")/lib.sh"
+config=$PROGRAM_DIR/ostrolan_config.json
+items() { find "$HOME/Desktop" -mindepth 1 -maxdepth 1 | wc -l; }
+# Keysyms.
+F9=0xffc6 CONTROL=0xffe3 Q=0x71 SUPER=0xffeb UP=0xff52
+
+start_accessibility_bus
+# Xwayland's display and key as mutter hands them to a program it starts; that program lives as
+# long as mutter does.
+mutter --headless --virtual-monitor 1024x768 --wayland --wayland-display=ostrolan-test -- \
+    sh -c 'echo "$DISPLAY $XAUTHORITY" >"$1"; exec tail -f /dev/null --pid="$PPID"' sh "$WORK/xwayland" \
+    >"$WORK/mutter.log" 2>&1 &
+X_PIDS+=($!)
+wait_until 60 'test -s "$WORK/xwayland"' || fail "mutter did not start: $(tail -n 5 "$WORK/mutter.log")"
+read -r DISPLAY XAUTHORITY <"$WORK/xwayland"
+export DISPLAY XAUTHORITY
+
+# Through pipes rather than a coproc: the accessibility bus has the one bash keeps.
+mkfifo "$WORK/input.in" "$WORK/input.out"
+/usr/bin/python3 "$E2E_DIR/mutter_input.py" <"$WORK/input.in" >"$WORK/input.out" 2>"$WORK/input.log" &
+X_PIDS+=($!)
+exec {to_input}>"$WORK/input.in" {from_input}<"$WORK/input.out"
+# input COMMAND: a key chord, a pointer move or a click (mutter_input.py), once mutter has it.
+input() {
+    local answer=
+    echo "$*" >&"$to_input"
+    read -r -t 30 answer <&"$from_input" || true
+    expect_eq "$answer" "done" "input $* ($(cat "$WORK/input.log"))"
+}
+ready=
+read -r -t 30 ready <&"$from_input" || true
+expect_eq "$ready" ready "mutter's remote desktop ($(cat "$WORK/input.log"))"
+# mutter adds its virtual keyboard and pointer at their first use: before the program starts.
+input key 0xffe1
+input move 0 0
+# point_at X Y: the pointer at X, Y on the screen (from its top-left corner, where the screen's
+# edges stop it).
+point_at() {
+    input move -5000 -5000
+    input move "$1" "$2"
+}
+
+# X11: the position file is read and written, as on any X11 desktop.
+printf '{"x": 100, "y": 80}' >"$config"
+F9_KEY=$(keycode F9)
+export F9_KEY
+start_app path
+expect_eq "$(xdotool getwindowname "$WINDOW")" "Ostrolan" "title (X11)"
+expect_eq "$(client_size)" "580x540" "client area (X11)"
+at=$(client_origin)
+# mutter offers no maximize for a window of a fixed size, by its key binding or asked by EWMH.
+! xprop -id "$WINDOW" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE || fail "mutter allows a maximize (X11)"
+input key $SUPER $UP
+wmctrl -i -r "$WINDOW" -b add,maximized_vert,maximized_horz
+input key $F9
+wait_until 30 'test "$(items)" -eq 20' || fail "expected 20 items (X11), found $(items)"
+check_items "$HOME/Desktop"
+expect_eq "$(client_size)" "580x540" "client area after a maximize (X11)"
+! xprop -id "$WINDOW" _NET_WM_STATE | grep -q MAXIMIZED || fail "maximized (X11): $(xprop -id "$WINDOW" _NET_WM_STATE)"
+input key $CONTROL $Q
+expect_exit 0 "Ctrl+Q (X11)"
+[[ "$(cat "$config")" =~ $POSITION_FILE_FORM ]] || fail "position file (X11): $(cat "$config")"
+start_app path
+expect_eq "$(client_origin)" "$at" "reopened at (X11)"
+# The close button at the right end of mutter's title bar.
+read -r x y <<<"$at"
+read -r _ _ title_height _ <<<"$(xprop -id "$WINDOW" _NET_FRAME_EXTENTS | tr -d , | cut -d = -f 2)"
+point_at $((x + 580 - title_height / 2)) $((y - title_height / 2))
+input click
+expect_exit 0 "the frame's close button (X11)"
+echo "ok: X11 through mutter's Xwayland"
+
+# Wayland: the program has no say over its place, and the position file is left alone.
+printf '{"x": 5, "y": 6}' >"$config"
+rm -rf "$HOME/Desktop"
+mkdir -p "$HOME/Desktop"
+start_on_mutter() {
+    (cd "$WORK" && exec env -u DISPLAY WAYLAND_DISPLAY=ostrolan-test XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client \
+        "$PROGRAM_DIR/ostrolan") 2>"$WORK/wayland.log" &
+    APP_PID=$!
+    wait_until 30 'grep -q "wl_keyboard@[0-9]*\.enter(" "$WORK/wayland.log"' || fail "the window did not get the keyboard"
+}
+pointer_entries() { grep -c 'wl_pointer@[0-9]*\.enter(' "$WORK/wayland.log" || true; }
+last_pointer_event() { grep -o 'wl_pointer@[0-9]*\.\(enter\|motion\|leave\)([^)]*)' "$WORK/wayland.log" | tail -n 1; }
+# pointer_at_in_window: where the window last said the pointer was, as "X Y" in its surface.
+pointer_at_in_window() {
+    last_pointer_event | awk -F '[(, ]+' '/enter|motion/ {printf "%d %d\n", $(NF - 1), $NF}'
+}
+# pointer_in_window X Y: the pointer at X, Y of the window's surface (its frame's top-left
+# corner), where mutter has put it; true once the window says the pointer is there. mutter's
+# pointer lands a pixel short now and then: it is moved on by what is missing.
+pointer_in_window() {
+    local sx sy entered
+    # shellcheck disable=SC2034 # read by the condition
+    entered=$(pointer_entries)
+    point_at 512 384
+    wait_until 30 'test "$(pointer_entries)" -gt "$entered"' || fail "the pointer did not enter the window"
+    read -r sx sy <<<"$(pointer_at_in_window)"
+    point_at $((512 - sx + $1)) $((384 - sy + $2))
+    for _ in 1 2 3; do
+        # shellcheck disable=SC2034 # read by the condition
+        WANT_AT="$1 $2"
+        wait_until 2 'test "$(pointer_at_in_window)" = "$WANT_AT"' && return 0
+        read -r sx sy <<<"$(pointer_at_in_window)"
+        [ -n "$sx" ] || return 1
+        input move $(($1 - sx)) $(($2 - sy))
+    done
+    return 1
+}
+# surface_spans WIDTH HEIGHT: the window's extent on the screen is that, as the pointer finds it:
+# inside at its last pixel, outside one further.
+surface_spans() {
+    pointer_in_window $(($1 - 1)) $(($2 - 1)) || return 1
+    input move 1 1
+    wait_until 10 'last_pointer_event | grep -q "leave("'
+}
+start_on_mutter
+grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Ostrolan")' "$WORK/wayland.log" || fail "no title Ostrolan (Wayland)"
+# The client area and Qt's own frame round it: 3 pixels at the sides and bottom, 30 at the top.
+surface_spans 586 573 || fail "the window does not span 586 x 573 on the screen (Wayland): $(last_pointer_event)"
+# mutter maximizes a window that has a minimum size only (Super+Up); the program hands it back.
+input key $SUPER $UP
+wait_until 30 'grep -q " -> xdg_toplevel[@#][0-9]*\.unset_maximized(" "$WORK/wayland.log"' \
+    || fail "the maximize was not handed back (Wayland)"
+kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after the maximize (Wayland)"
+wait_until 30 'surface_spans 586 573' || fail "the window is not at its size after the maximize (Wayland)"
+input key $F9
+wait_until 30 'test "$(items)" -eq 20' || fail "expected 20 items (Wayland), found $(items)"
+check_items "$HOME/Desktop"
+input key $CONTROL $Q
+expect_exit 0 "Ctrl+Q (Wayland)"
+start_on_mutter
+# Qt's close button, right in its title bar.
+pointer_in_window $((586 - 17)) 15 || fail "the pointer did not get to the close button: $(last_pointer_event)"
+input click
+expect_exit 0 "the frame's close button (Wayland)"
+expect_eq "$(cat "$config")" '{"x": 5, "y": 6}' "position file (Wayland)"
+echo "PASS: mutter"

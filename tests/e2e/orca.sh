@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The real program with the real screen reader: Orca on the test's accessibility bus, its speech
+# read from its debug log (what it says, whether or not a sound device is there to hear it).
+# Tab goes round the window and Orca says each control's name in order; F9 and Orca says how the
+# run ended.
+source "$(dirname "$0")/lib.sh"
+start_x
+# On a terminal of its own (script): Orca writes its debug log a line at a time only to a terminal.
+script --quiet --flush --command 'exec orca --replace --debug-file=/dev/stdout' "$WORK/orca.log" >/dev/null 2>&1 &
+X_PIDS+=($!)
+# spoken: what Orca has said so far, one utterance a line.
+spoken() { sed -n "s/.*SPEECH OUTPUT: '\(.*\)' *{.*/\1/p" "$WORK/orca.log" 2>/dev/null; }
+wait_until 60 'spoken | grep -q .' || fail "Orca said nothing: $(tail -n 5 "$WORK/orca.log")"
+
+# says KEY TEXT [KEY_NAME]: KEY pressed, Orca says something holding TEXT.
+says() {
+    local before
+    before=$(spoken | wc -l)
+    xdotool key "$1"
+    # shellcheck disable=SC2034 # read by the condition
+    SAID=$2
+    wait_until 30 'spoken | tail -n +$((before + 1)) | grep -qF -- "$SAID"' \
+        || fail "after $1 Orca said: $(spoken | tail -n +$((before + 1)) | tr '\n' '|'), not $2"
+    echo "ok: ${3:-$1}, Orca says $(spoken | tail -n +$((before + 1)) | grep -F -- "$2" | head -n 1)"
+}
+
+start_app path
+wait_until 30 'spoken | grep -qF "$(expected entry_name)"' || fail "Orca did not say where the focus is: $(spoken | tr '\n' '|')"
+for name in "$(expected browse)" "$(expected count_choice 20)" "$(expected generate_name)" "$(expected log_name)" \
+    "$(expected close_name)" "$(expected entry_name)"; do
+    says Tab "$name"
+done
+end=$(expected "done" 20)
+says "$F9_KEY" "${end#* }" F9
+xdotool key ctrl+q
+expect_exit 0 "Ctrl+Q"
+echo "PASS: orca"
