@@ -281,16 +281,19 @@ void TestWindow::log_after_a_run_data()
 {
     QTest::addColumn<QString>("below_target");
     QTest::addColumn<int>("lines");
-    QTest::newRow("a run that ends") << u"Desktop"_s << 22;
-    QTest::newRow("a run that fails") << u"file/Desktop"_s << 1;
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a run that ends") << u"Desktop"_s << 22 << expected("done").arg(20).section(u' ', 1);
+    QTest::newRow("a run that fails") << u"file/Desktop"_s << 1 << expected("error").section(u' ', 1, 1);
 }
 
 // What a person sees once a run is over, however it ended: the view painting again, its last
-// line in view, and the log taking new lines at once.
+// line in view, and the log taking new lines at once; and what a screen reader is told, unasked:
+// a notification shown with the last line, without its emoji.
 void TestWindow::log_after_a_run()
 {
     QFETCH(QString, below_target);
     QFETCH(int, lines);
+    QFETCH(QString, said);
     QVERIFY(put(target.filePath(u"file"_s), "in the way"));
     for (int i = 0; i < 40; ++i)
         app->log_message(u"行 %1"_s.arg(i));
@@ -308,6 +311,15 @@ void TestWindow::log_after_a_run()
     QSignalSpy changed(log()->document(), &QTextDocument::contentsChange);
     app->log_message(u"次の行"_s);
     QCOMPARE(changed.count(), 1);
+
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(app.get());
+    QStringList notifications;
+    for (int i = 0; i < window->childCount(); ++i) {
+        if (window->child(i)->role() == QAccessible::Notification && !window->child(i)->state().invisible)
+            notifications.append(window->child(i)->text(QAccessible::Name));
+    }
+    QCOMPARE(notifications.size(), 1);
+    QVERIFY2(notifications[0].startsWith(said), qPrintable(notifications[0]));
 }
 
 void TestWindow::count_choice_changes_the_run_data()
