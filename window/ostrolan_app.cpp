@@ -164,6 +164,7 @@ OstrolanApp::OstrolanApp(const QString &config_path, const QString &desktop_path
 {
     setWindowTitle(title);
     setWindowIcon(program_icon());
+    os::match_title_bar(this);
     restore_window_position();
     placement::fix_size(this, QSize(window_width, window_height));
     normal_place = new placement::NormalPlace(this, QSize(window_width, window_height));

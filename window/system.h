@@ -32,4 +32,8 @@ std::optional<bool> desktop_prefers_dark();
 // (Windows); elsewhere the desktop portal says it (theme.cpp).
 void watch_dark_setting(QCoreApplication &app, std::function<void()> changed);
 
+// Keeps window's title bar dark while its palette is, where the system draws it light unless
+// asked (Windows); elsewhere the window manager's frame follows the desktop.
+void match_title_bar(QWidget *window);
+
 } // namespace os

@@ -73,4 +73,6 @@ std::optional<bool> desktop_prefers_dark()
 
 void watch_dark_setting(QCoreApplication &, std::function<void()>) {}
 
+void match_title_bar(QWidget *) {}
+
 } // namespace os

@@ -4,6 +4,8 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
+#include <QPalette>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QWidget>
@@ -11,6 +13,7 @@
 #include <cwchar>
 #include <utility>
 
+#include <dwmapi.h>
 #include <shobjidl.h>
 #include <windows.h>
 
@@ -24,12 +27,10 @@ QString home_folder()
 }
 
 // Qt 6.4's default GDI font engine draws emoji without their colours; DirectWrite draws them.
-// The title bar is dark in the dark setting only when Qt is asked to (darkmode=1): Qt then
-// darkens it while the window's palette is dark, and follows a change of the setting.
 void prepare_qt()
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "windows:fontengine=directwrite,darkmode=1");
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=directwrite");
 }
 
 // The system's own chooser, as Qt shows it on Windows, but without Qt's dialog around it: that
@@ -98,7 +99,8 @@ public:
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
         const auto *msg = static_cast<const MSG *>(message);
-        if (type == "windows_generic_MSG" && msg->message == WM_SETTINGCHANGE && msg->lParam
+        if (type == "windows_generic_MSG" && msg->message == WM_SETTINGCHANGE && msg->wParam == 0
+            && msg->lParam
             && std::wcscmp(reinterpret_cast<const wchar_t *>(msg->lParam), L"ImmersiveColorSet") == 0)
             changed();
         return false;
@@ -108,11 +110,43 @@ private:
     const std::function<void()> changed;
 };
 
+// Windows draws a title bar dark only when asked. Qt 6.4 asks when told to (its darkmode=1),
+// but under Wine a second start of the program so told crashes in Qt's window creation; asked
+// here, from the window's own palette, the title bar matches the window whatever decided it.
+class TitleBarFollowsPalette : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWidget *>(watched);
+        if ((event->type() == QEvent::WinIdChange || event->type() == QEvent::Show
+             || event->type() == QEvent::PaletteChange)
+            && window->testAttribute(Qt::WA_WState_Created)) {
+            const QPalette &palette = window->palette();
+            const BOOL dark =
+                palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+            // The attribute is 20 from Windows 10 20H1 on, 19 before it.
+            const HWND hwnd = HWND(window->winId());
+            if (FAILED(DwmSetWindowAttribute(hwnd, 20, &dark, sizeof dark)))
+                DwmSetWindowAttribute(hwnd, 19, &dark, sizeof dark);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void watch_dark_setting(QCoreApplication &app, std::function<void()> changed)
 {
     new DarkSettingWatch(app, std::move(changed));
+}
+
+void match_title_bar(QWidget *window)
+{
+    window->installEventFilter(new TitleBarFollowsPalette(window));
 }
 
 } // namespace os

@@ -36,7 +36,13 @@ kwin_script() {
     local before
     said() { grep -o 'ostrolan-test-said .*' "$WORK/kwin.log" | sed 's/^ostrolan-test-said //; s/"$//'; }
     before=$(said | wc -l)
-    printf 'function say(text) { print("ostrolan-test-said " + text); }\n%s\n' "$1" >"$WORK/script.js"
+    # ostrolan: the program's window, if KWin has it (KWin 6 says window where KWin 5 says client).
+    printf 'function say(text) { print("ostrolan-test-said " + text); }
+var all = workspace.windowList ? workspace.windowList() : workspace.clientList();
+var ostrolan = null;
+for (var i = 0; i < all.length; ++i) { if (all[i].caption == "Ostrolan") ostrolan = all[i]; }
+function activate() { if (workspace.windowList) workspace.activeWindow = ostrolan; else workspace.activeClient = ostrolan; }
+%s\n' "$1" >"$WORK/script.js"
     kwin --object-path /Scripting --method org.kde.kwin.Scripting.loadScript "$WORK/script.js" ostrolan-test
     kwin --object-path /Scripting --method org.kde.kwin.Scripting.start
     wait_until 10 'test "$(said | wc -l)" -gt "$before"' \
@@ -44,14 +50,19 @@ kwin_script() {
     kwin --object-path /Scripting --method org.kde.kwin.Scripting.unloadScript ostrolan-test
     said | tail -n +$((before + 1))
 }
-# window_as_kwin_has_it: "CAPTION WIDTHxHEIGHT MAXIMIZABLE" of the active window, its size the
+# window_as_kwin_has_it: "CAPTION WIDTHxHEIGHT MAXIMIZABLE" of the program's window, its size the
 # client's own surface's.
 window_as_kwin_has_it() {
-    kwin_script 'var c = workspace.activeClient;
-say(c.caption + " " + c.bufferGeometry.width + "x" + c.bufferGeometry.height + " " + c.maximizable);'
+    kwin_script 'say(ostrolan ? ostrolan.caption + " " + ostrolan.bufferGeometry.width + "x"
+    + ostrolan.bufferGeometry.height + " " + ostrolan.maximizable : "none");'
 }
-# close_by_frame: the active window closed as its frame's close button does it.
-close_by_frame() { kwin_script 'workspace.activeClient.closeWindow(); say("closed");' >/dev/null; }
+# close_by_frame: the program's window closed as its frame's close button does it.
+close_by_frame() { kwin_script 'ostrolan.closeWindow(); say("closed");' >/dev/null; }
+# maximize: KWin's key binding for a maximize, on the program's window made the active one.
+maximize() {
+    kwin_script 'activate(); say("active");' >/dev/null
+    kwin_shortcut "Window Maximize"
+}
 
 # X11: the position file is read and written, as on any X11 desktop.
 printf '{"x": 100, "y": 80}' >"$config"
@@ -65,7 +76,7 @@ expect_eq "$(window_as_kwin_has_it | cut -d ' ' -f 1,3)" "Ostrolan false" "the w
 at=$(client_origin)
 # KWin offers no maximize for a window of a fixed size, by its key binding or asked by EWMH.
 ! xprop -id "$WINDOW" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE || fail "KWin allows a maximize (X11)"
-kwin_shortcut "Window Maximize"
+maximize
 wmctrl -i -r "$WINDOW" -b add,maximized_vert,maximized_horz
 xdotool key "$F9_KEY"
 wait_until 30 'test "$(items)" -eq 20' || fail "expected 20 items (X11), found $(items)"
@@ -88,11 +99,13 @@ echo "ok: X11 through KWin's Xwayland"
 printf '{"x": 5, "y": 6}' >"$config"
 rm -rf "$HOME/Desktop"
 mkdir -p "$HOME/Desktop"
+# KWin 6 may hold the focus back from a window that no person's action started: nothing here
+# needs it.
 start_on_kwin() {
     (cd "$WORK" && exec env -u DISPLAY -u XAUTHORITY WAYLAND_DISPLAY=ostrolan-test XDG_SESSION_TYPE=wayland \
         WAYLAND_DEBUG=client "$PROGRAM_DIR/ostrolan") 2>"$WORK/wayland.log" &
     APP_PID=$!
-    wait_until 30 'grep -q "wl_keyboard@[0-9]*\.enter(" "$WORK/wayland.log"' || fail "the window did not get the keyboard"
+    wait_until 30 '! window_as_kwin_has_it | grep -qx none' || fail "KWin has no window titled Ostrolan"
 }
 start_on_kwin
 grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Ostrolan")' "$WORK/wayland.log" || fail "no title Ostrolan (Wayland)"
@@ -100,7 +113,7 @@ grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Ostrolan")' "$WORK/wayland.log" || f
 # minimum size only; the program hands it back.
 grep -q 'zxdg_toplevel_decoration_v1[@#][0-9]*\.configure(2)' "$WORK/wayland.log" || fail "KWin draws no frame (Wayland)"
 expect_eq "$(window_as_kwin_has_it)" "Ostrolan 580x540 true" "the window as KWin has it (Wayland)"
-kwin_shortcut "Window Maximize"
+maximize
 wait_until 30 'grep -q " -> xdg_toplevel[@#][0-9]*\.unset_maximized(" "$WORK/wayland.log"' \
     || fail "the maximize was not handed back (Wayland)"
 kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after the maximize (Wayland)"

@@ -11,6 +11,8 @@ items() { find "$HOME/Desktop" -mindepth 1 -maxdepth 1 | wc -l; }
 F9=0xffc6 CONTROL=0xffe3 Q=0x71 SUPER=0xffeb UP=0xff52
 
 start_accessibility_bus
+# Where Xwayland makes its socket, as a booted system has it (mutter 48 asks for it).
+[ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
 # Xwayland's display and key as mutter hands them to a program it starts; that program lives as
 # long as mutter does.
 mutter --headless --virtual-monitor 1024x768 --wayland --wayland-display=ostrolan-test -- \
@@ -46,11 +48,25 @@ point_at() {
     input move "$1" "$2"
 }
 
+# start_x11_on_mutter: the program on X11, once its window has the keyboard. mutter may hold the
+# focus back from a window that no person's action started: a click into it gives it.
+start_x11_on_mutter() {
+    (cd "$WORK" && exec "$PROGRAM_DIR/ostrolan") &
+    APP_PID=$!
+    # The program's own window: mutter 48 gives the frame it draws round it the same title.
+    wait_until 60 'WINDOW=$(xdotool search --all --onlyvisible --pid "$APP_PID" --name "^Ostrolan$" | head -n 1)
+        test -n "$WINDOW"' || fail "no window titled Ostrolan appeared"
+    if ! wait_until 5 focused; then
+        read -r x y <<<"$(client_origin)"
+        point_at $((x + 5)) $((y + 5))
+        input click
+        wait_until 10 focused || fail "the window did not get the focus"
+    fi
+}
+
 # X11: the position file is read and written, as on any X11 desktop.
 printf '{"x": 100, "y": 80}' >"$config"
-F9_KEY=$(keycode F9)
-export F9_KEY
-start_app path
+start_x11_on_mutter
 expect_eq "$(xdotool getwindowname "$WINDOW")" "Ostrolan" "title (X11)"
 expect_eq "$(client_size)" "580x540" "client area (X11)"
 at=$(client_origin)
@@ -66,13 +82,17 @@ expect_eq "$(client_size)" "580x540" "client area after a maximize (X11)"
 input key $CONTROL $Q
 expect_exit 0 "Ctrl+Q (X11)"
 [[ "$(cat "$config")" =~ $POSITION_FILE_FORM ]] || fail "position file (X11): $(cat "$config")"
-start_app path
+start_x11_on_mutter
 expect_eq "$(client_origin)" "$at" "reopened at (X11)"
-# The close button at the right end of mutter's title bar.
+# The close button at the right end of mutter's title bar; clicked again if a busy mutter let
+# the first click go by.
 read -r x y <<<"$at"
 read -r _ _ title_height _ <<<"$(xprop -id "$WINDOW" _NET_FRAME_EXTENTS | tr -d , | cut -d = -f 2)"
-point_at $((x + 580 - title_height / 2)) $((y - title_height / 2))
-input click
+for _ in 1 2 3; do
+    point_at $((x + 580 - title_height / 2)) $((y - title_height / 2))
+    input click
+    wait_until 10 '! kill -0 "$APP_PID" 2>/dev/null' && break
+done
 expect_exit 0 "the frame's close button (X11)"
 echo "ok: X11 through mutter's Xwayland"
 
@@ -84,10 +104,15 @@ start_on_mutter() {
     (cd "$WORK" && exec env -u DISPLAY WAYLAND_DISPLAY=ostrolan-test XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client \
         "$PROGRAM_DIR/ostrolan") 2>"$WORK/wayland.log" &
     APP_PID=$!
-    wait_until 30 'grep -q "wl_keyboard@[0-9]*\.enter(" "$WORK/wayland.log"' || fail "the window did not get the keyboard"
+    wait_until 30 'grep -q "xdg_toplevel[@#][0-9]*\.configure([1-9]" "$WORK/wayland.log"' || fail "mutter did not size the window"
+    # As on X11, a click into the window (left of the heading) gives it the keyboard if mutter did not.
+    if ! wait_until 5 'grep -q "wl_keyboard[@#][0-9]*\.enter(" "$WORK/wayland.log"'; then
+        pointer_in_window 8 35 || fail "the pointer did not get into the window: $(last_pointer_event)"
+        input click
+        wait_until 10 'grep -q "wl_keyboard[@#][0-9]*\.enter(" "$WORK/wayland.log"' || fail "the window did not get the keyboard"
+    fi
 }
-pointer_entries() { grep -c 'wl_pointer@[0-9]*\.enter(' "$WORK/wayland.log" || true; }
-last_pointer_event() { grep -o 'wl_pointer@[0-9]*\.\(enter\|motion\|leave\)([^)]*)' "$WORK/wayland.log" | tail -n 1; }
+last_pointer_event() { grep -o 'wl_pointer[@#][0-9]*\.\(enter\|motion\|leave\)([^)]*)' "$WORK/wayland.log" | tail -n 1; }
 # pointer_at_in_window: where the window last said the pointer was, as "X Y" in its surface.
 pointer_at_in_window() {
     last_pointer_event | awk -F '[(, ]+' '/enter|motion/ {printf "%d %d\n", $(NF - 1), $NF}'
@@ -96,11 +121,14 @@ pointer_at_in_window() {
 # corner), where mutter has put it; true once the window says the pointer is there. mutter's
 # pointer lands a pixel short now and then: it is moved on by what is missing.
 pointer_in_window() {
-    local sx sy entered
-    # shellcheck disable=SC2034 # read by the condition
-    entered=$(pointer_entries)
-    point_at 512 384
-    wait_until 30 'test "$(pointer_entries)" -gt "$entered"' || fail "the pointer did not enter the window"
+    local sx sy
+    # Out of the window first, so that the next entry is the one from the screen's middle, whatever
+    # the window's appearing under the pointer told it before.
+    input move -5000 -5000
+    wait_until 30 'last_pointer_event | grep -q "leave(" || ! last_pointer_event | grep -q .' \
+        || fail "the pointer did not leave the window"
+    input move 512 384
+    wait_until 30 'last_pointer_event | grep -q "\(enter\|motion\)("' || fail "the pointer did not enter the window"
     read -r sx sy <<<"$(pointer_at_in_window)"
     point_at $((512 - sx + $1)) $((384 - sy + $2))
     for _ in 1 2 3; do

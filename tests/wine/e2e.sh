@@ -93,7 +93,7 @@ expect_exit 0 "the close button"
 
 # The dark setting, in the registry at the start and changed while the program runs, announced
 # as Windows announces a person's change (WM_SETTINGCHANGE "ImmersiveColorSet"): the window
-# follows it both ways, and each turn to dark asks for a dark title bar. Wine draws its frame
+# follows it both ways, and each change asks for the title bar to match. Wine draws its frame
 # alike either way, so what shows is the call (DwmSetWindowAttribute, attribute 20) in Wine's
 # relay log; the title bar's close ends it.
 SETTING_CHANGED=${SETTING_CHANGED:?path to the built setting_changed.exe}
@@ -101,7 +101,7 @@ set_apps_use_light_theme() {
     wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' /v AppsUseLightTheme \
         /t REG_DWORD /d "$1" /f >/dev/null 2>&1 || fail "could not set AppsUseLightTheme to $1"
 }
-dark_title_bars() { grep -c 'Call dwmapi.DwmSetWindowAttribute([0-9a-f]*,00000014,' "$WORK/wine.log" || true; }
+title_bar_asks() { grep -c 'Call dwmapi.DwmSetWindowAttribute([0-9a-f]*,00000014,' "$WORK/wine.log" || true; }
 set_apps_use_light_theme 0
 wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d dwmapi.DwmSetWindowAttribute /f \
     >/dev/null 2>&1 || fail "could not limit Wine's relay log"
@@ -111,14 +111,12 @@ wait_until 10 'test "$(pixel $BACKGROUND_AT)" = "#1f2329"' || fail "dark backgro
 # shellcheck disable=SC2034 # read by the conditions
 for step in "1 #f2f4f7" "0 #1f2329" "1 #f2f4f7" "0 #1f2329"; do
     read -r light_theme colour <<<"$step"
-    asked=$(dark_title_bars)
+    asked=$(title_bar_asks)
     set_apps_use_light_theme "$light_theme"
     wine "$SETTING_CHANGED" || fail "the change could not be announced"
     wait_until 10 'test "$(pixel $BACKGROUND_AT)" = "$colour"' \
         || fail "AppsUseLightTheme $light_theme announced: the window shows $(pixel $BACKGROUND_AT)"
-    if [ "$light_theme" = 0 ]; then
-        wait_until 10 'test "$(dark_title_bars)" -gt "$asked"' || fail "no dark title bar asked for"
-    fi
+    wait_until 10 'test "$(title_bar_asks)" -gt "$asked"' || fail "the title bar was not asked to match"
     echo "ok: AppsUseLightTheme $light_theme followed"
 done
 wmctrl -i -c "$WINDOW"
