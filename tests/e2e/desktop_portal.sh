@@ -68,14 +68,9 @@ for backend in gtk kde; do
         for step in "${steps[@]}"; do
             setting=${step% *} want=${step#* }
             [ "$setting" = start ] || desktop_setting $backend "$setting"
-            # shellcheck disable=SC2034 # read by the condition
-            colour=$([ "$want" = dark ] && echo "$DARK" || echo "$LIGHT")
-            wait_until 30 'test "$(window_colour "$platform")" = "$colour"' \
-                || fail "$backend, $platform, setting $setting: the window shows $(window_colour "$platform")"
-            echo "ok: $backend, $platform, setting $step"
+            expect_appearance "$platform" "$want" "$backend, $platform, setting $step"
         done
-        if [ "$platform" = x11 ]; then xdotool key ctrl+q; else locate_on_wayland && wl_click $CLOSE_BUTTON_AT; fi
-        expect_exit 0 "closing on $platform"
+        close_on "$platform"
     done
     stop_portal
 done

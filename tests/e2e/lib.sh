@@ -338,6 +338,21 @@ window_colour() {
     fi
 }
 
+# expect_appearance x11|wayland dark|light WHAT: waits for the window to show that appearance.
+expect_appearance() {
+    # shellcheck disable=SC2034 # read by the condition
+    SHOWN_ON=$1 WANT_COLOUR=$([ "$2" = dark ] && echo "$DARK" || echo "$LIGHT")
+    wait_until 30 'test "$(window_colour "$SHOWN_ON")" = "$WANT_COLOUR"' \
+        || fail "$3: the window shows $(window_colour "$1"), not $2"
+    echo "ok: $3"
+}
+
+# close_on x11|wayland: closes the window, by Ctrl+Q on X11 and by its frame's button on Wayland.
+close_on() {
+    if [ "$1" = x11 ]; then xdotool key ctrl+q; else locate_on_wayland && wl_click $CLOSE_BUTTON_AT; fi
+    expect_exit 0 "closing on $1"
+}
+
 expect_eq() {
     [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"
 }

@@ -19,16 +19,9 @@ for platform in x11 wayland; do
     for step in "start dark" "2 light" "1 dark" "0 light"; do
         scheme=${step% *} want=${step#* }
         [ "$scheme" = start ] || echo "$scheme" >&"${PORTAL[1]}"
-        # shellcheck disable=SC2034 # read by the condition
-        colour=$([ "$want" = dark ] && echo "$DARK" || echo "$LIGHT")
-        wait_until 30 'test "$(window_colour "$platform")" = "$colour"' \
-            || fail "$platform, portal $step: the window shows $(window_colour "$platform")"
-        echo "ok: $platform, portal $step"
+        expect_appearance "$platform" "$want" "$platform, portal $step"
     done
-    # Qt's frame on Wayland keeps the colours it started with: found again now that the window
-    # is light as the frame is.
-    if [ "$platform" = x11 ]; then xdotool key ctrl+q; else locate_on_wayland && wl_click $CLOSE_BUTTON_AT; fi
-    expect_exit 0 "closing on $platform"
+    close_on "$platform"
     eval "exec ${PORTAL[1]}>&-"
     wait "$PORTAL_PID" 2>/dev/null || true
 done
