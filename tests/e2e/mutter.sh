@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib.sh"
 config=$PROGRAM_DIR/ostrolan_config.json
 items() { find "$HOME/Desktop" -mindepth 1 -maxdepth 1 | wc -l; }
 # Keysyms.
-F9=0xffc6 CONTROL=0xffe3 Q=0x71 SUPER=0xffeb UP=0xff52
+F9=0xffc6 CONTROL=0xffe3 Q=0x71 SUPER=0xffeb UP=0xff52 SHIFT=0xffe1
 
 start_accessibility_bus
 # Where Xwayland makes its socket, as a booted system has it (mutter 48 asks for it).
@@ -39,7 +39,7 @@ ready=
 read -r -t 30 ready <&"$from_input" || true
 expect_eq "$ready" ready "mutter's remote desktop ($(cat "$WORK/input.log"))"
 # mutter adds its virtual keyboard and pointer at their first use: before the program starts.
-input key 0xffe1
+input key $SHIFT
 input move 0 0
 # point_at X Y: the pointer at X, Y on the screen (from its top-left corner, where the screen's
 # edges stop it).
@@ -64,42 +64,7 @@ start_x11_on_mutter() {
     fi
 }
 
-# X11: the position file is read and written, as on any X11 desktop.
-printf '{"x": 100, "y": 80}' >"$config"
-start_x11_on_mutter
-expect_eq "$(xdotool getwindowname "$WINDOW")" "Ostrolan" "title (X11)"
-expect_eq "$(client_size)" "580x540" "client area (X11)"
-at=$(client_origin)
-# mutter offers no maximize for a window of a fixed size, by its key binding or asked by EWMH.
-! xprop -id "$WINDOW" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE || fail "mutter allows a maximize (X11)"
-input key $SUPER $UP
-wmctrl -i -r "$WINDOW" -b add,maximized_vert,maximized_horz
-input key $F9
-wait_until 30 'test "$(items)" -eq 20' || fail "expected 20 items (X11), found $(items)"
-check_items "$HOME/Desktop"
-expect_eq "$(client_size)" "580x540" "client area after a maximize (X11)"
-! xprop -id "$WINDOW" _NET_WM_STATE | grep -q MAXIMIZED || fail "maximized (X11): $(xprop -id "$WINDOW" _NET_WM_STATE)"
-input key $CONTROL $Q
-expect_exit 0 "Ctrl+Q (X11)"
-[[ "$(cat "$config")" =~ $POSITION_FILE_FORM ]] || fail "position file (X11): $(cat "$config")"
-start_x11_on_mutter
-expect_eq "$(client_origin)" "$at" "reopened at (X11)"
-# The close button at the right end of mutter's title bar; clicked again if a busy mutter let
-# the first click go by.
-read -r x y <<<"$at"
-read -r _ _ title_height _ <<<"$(xprop -id "$WINDOW" _NET_FRAME_EXTENTS | tr -d , | cut -d = -f 2)"
-for _ in 1 2 3; do
-    point_at $((x + 580 - title_height / 2)) $((y - title_height / 2))
-    input click
-    wait_until 10 '! kill -0 "$APP_PID" 2>/dev/null' && break
-done
-expect_exit 0 "the frame's close button (X11)"
-echo "ok: X11 through mutter's Xwayland"
-
-# Wayland: the program has no say over its place, and the position file is left alone.
-printf '{"x": 5, "y": 6}' >"$config"
-rm -rf "$HOME/Desktop"
-mkdir -p "$HOME/Desktop"
+# start_on_mutter: the program on Wayland, once its window has the keyboard.
 start_on_mutter() {
     (cd "$WORK" && exec env -u DISPLAY WAYLAND_DISPLAY=ostrolan-test XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client \
         "$PROGRAM_DIR/ostrolan") 2>"$WORK/wayland.log" &
@@ -148,6 +113,43 @@ surface_spans() {
     input move 1 1
     wait_until 10 'last_pointer_event | grep -q "leave("'
 }
+
+# X11: the position file is read and written, as on any X11 desktop.
+printf '{"x": 100, "y": 80}' >"$config"
+start_x11_on_mutter
+expect_eq "$(xdotool getwindowname "$WINDOW")" "Ostrolan" "title (X11)"
+expect_eq "$(client_size)" "580x540" "client area (X11)"
+at=$(client_origin)
+# mutter offers no maximize for a window of a fixed size, by its key binding or asked by EWMH.
+! xprop -id "$WINDOW" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE || fail "mutter allows a maximize (X11)"
+input key $SUPER $UP
+wmctrl -i -r "$WINDOW" -b add,maximized_vert,maximized_horz
+input key $F9
+wait_until 30 'test "$(items)" -eq 20' || fail "expected 20 items (X11), found $(items)"
+check_items "$HOME/Desktop"
+expect_eq "$(client_size)" "580x540" "client area after a maximize (X11)"
+! xprop -id "$WINDOW" _NET_WM_STATE | grep -q MAXIMIZED || fail "maximized (X11): $(xprop -id "$WINDOW" _NET_WM_STATE)"
+input key $CONTROL $Q
+expect_exit 0 "Ctrl+Q (X11)"
+[[ "$(cat "$config")" =~ $POSITION_FILE_FORM ]] || fail "position file (X11): $(cat "$config")"
+start_x11_on_mutter
+expect_eq "$(client_origin)" "$at" "reopened at (X11)"
+# The close button at the right end of mutter's title bar; clicked again if a busy mutter let
+# the first click go by.
+read -r x y <<<"$at"
+read -r _ _ title_height _ <<<"$(xprop -id "$WINDOW" _NET_FRAME_EXTENTS | tr -d , | cut -d = -f 2)"
+for _ in 1 2 3; do
+    point_at $((x + 580 - title_height / 2)) $((y - title_height / 2))
+    input click
+    wait_until 10 '! kill -0 "$APP_PID" 2>/dev/null' && break
+done
+expect_exit 0 "the frame's close button (X11)"
+echo "ok: X11 through mutter's Xwayland"
+
+# Wayland: the program has no say over its place, and the position file is left alone.
+printf '{"x": 5, "y": 6}' >"$config"
+rm -rf "$HOME/Desktop"
+mkdir -p "$HOME/Desktop"
 start_on_mutter
 grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Ostrolan")' "$WORK/wayland.log" || fail "no title Ostrolan (Wayland)"
 # The client area and Qt's own frame round it: 3 pixels at the sides and bottom, 30 at the top.
