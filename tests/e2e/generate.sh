@@ -6,7 +6,6 @@ source "$(dirname "$0")/lib.sh"
 start_x
 start_app path
 
-items() { find "$HOME/Desktop" -mindepth 1 -maxdepth 1 | wc -l; }
 end_lines() { log_text | grep -cF "$(expected "done" "$1")" || true; }
 
 # F9 with the focus in the entry.

@@ -7,7 +7,6 @@
 # button does it (a script); the run through the button's accessible action.
 source "$(dirname "$0")/lib.sh"
 config=$PROGRAM_DIR/ostrolan_config.json
-items() { find "$HOME/Desktop" -mindepth 1 -maxdepth 1 | wc -l; }
 
 start_accessibility_bus
 # kwin_wayland carries a file capability that a container may not grant: a copy has none.

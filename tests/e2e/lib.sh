@@ -365,6 +365,9 @@ expected() {
     printf '%s' "${text//%1/${2-}}"
 }
 
+# items: how many things the Desktop holds.
+items() { find "$HOME/Desktop" -mindepth 1 -maxdepth 1 | wc -l; }
+
 # check_items FOLDER: every item in FOLDER is one a run makes, with the right content.
 check_items() {
     local path name said word excel txt bat png jpg mp4 wmv folder txt_content bat_content

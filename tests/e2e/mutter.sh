@@ -6,7 +6,6 @@
 # key bindings see them too.
 source "$(dirname "$0")/lib.sh"
 config=$PROGRAM_DIR/ostrolan_config.json
-items() { find "$HOME/Desktop" -mindepth 1 -maxdepth 1 | wc -l; }
 # Keysyms.
 F9=0xffc6 CONTROL=0xffe3 Q=0x71 SUPER=0xffeb UP=0xff52 SHIFT=0xffe1
 

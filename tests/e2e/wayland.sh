@@ -24,7 +24,6 @@ expect_eq "$CLIENT_SIZE" "580x540" "client area"
 # F9 makes the items and logs them.
 wl_click $LOG_AT
 xdotool key "$F9_KEY"
-items() { find "$HOME/Desktop" -mindepth 1 -maxdepth 1 | wc -l; }
 wait_until 30 'test "$(items)" -eq 20' || fail "expected 20 items, found $(items)"
 check_items "$HOME/Desktop"
 log=$(/usr/bin/python3 "$E2E_DIR/log_text.py") || fail "the log could not be read"

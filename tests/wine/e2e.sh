@@ -22,8 +22,6 @@ windows_desktop=$WINEPREFIX/drive_c/users/$(id -un)/Desktop
 expect_eq "$(readlink -f "$windows_desktop")" "$(readlink -f "$desktop")" "the Windows Desktop"
 BACKGROUND_AT="5 5"
 
-items() { find "$desktop" -mindepth 1 -maxdepth 1 | wc -l; }
-
 start_app wine
 expect_eq "$(client_size)" "580x540" "window size"
 wait_until 10 'test "$(pixel $BACKGROUND_AT)" = "#f2f4f7"' || fail "light background: $(pixel $BACKGROUND_AT)"
