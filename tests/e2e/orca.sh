@@ -33,6 +33,9 @@ for name in "$(expected browse)" "$(expected count_choice 20)" "$(expected gener
 done
 end=$(expected "done" 20)
 says "$F9_KEY" "${end#* }" F9
-xdotool key ctrl+q
-expect_exit 0 "Ctrl+Q"
+# Closed by its button: with a screen reader listening to keys, Qt 6.4 holds a copy of each key
+# until the reader answers, and the copy of a key that ends the program is never freed (a leak
+# the sanitized suite would report; Ctrl+Q is tested everywhere else).
+click $CLOSE_AT
+expect_exit 0 "the close button"
 echo "PASS: orca"
