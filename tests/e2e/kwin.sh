@@ -11,18 +11,8 @@ config=$PROGRAM_DIR/ostrolan_config.json
 start_accessibility_bus
 # kwin_wayland carries a file capability that a container may not grant: a copy has none.
 cp /usr/bin/kwin_wayland "$WORK/kwin_wayland"
-# Xwayland's display and key as KWin hands them to a program it starts; that program lives as
-# long as KWin does.
-printf '#!/bin/sh\necho "$DISPLAY $XAUTHORITY" >"%s"\nexec tail -f /dev/null --pid="$PPID"\n' "$WORK/xwayland" \
-    >"$WORK/tell.sh"
-chmod +x "$WORK/tell.sh"
-QT_LOGGING_RULES="kwin_scripting.debug=true" "$WORK/kwin_wayland" --virtual --xwayland --socket ostrolan-test \
-    --width 1024 --height 768 "$WORK/tell.sh" >"$WORK/kwin.log" 2>&1 &
-X_PIDS+=($!)
-wait_until 60 'test -s "$WORK/xwayland"' || fail "KWin did not start: $(tail -n 5 "$WORK/kwin.log")"
-read -r DISPLAY XAUTHORITY <"$WORK/xwayland"
-export DISPLAY XAUTHORITY
-[ -n "$XAUTHORITY" ] || unset XAUTHORITY
+start_compositor kwin env QT_LOGGING_RULES="kwin_scripting.debug=true" "$WORK/kwin_wayland" --virtual --xwayland \
+    --socket ostrolan-test --width 1024 --height 768
 
 kwin() { gdbus call --session --dest org.kde.KWin "$@" >/dev/null; }
 # kwin_shortcut NAME: KWin's key binding NAME, as its keys would have it.

@@ -119,6 +119,23 @@ start_weston() {
     WESTON=$((WESTON))
 }
 
+# start_compositor NAME COMMAND...: a Wayland compositor that runs Xwayland, COMMAND ending where
+# it takes a program to start; DISPLAY and XAUTHORITY become its Xwayland's, as it hands them to
+# that program, which lives as long as the compositor does. Its output goes to WORK/NAME.log.
+start_compositor() {
+    local name=$1
+    shift
+    printf '#!/bin/sh\necho "$DISPLAY $XAUTHORITY" >"%s"\nexec tail -f /dev/null --pid="$PPID"\n' "$WORK/xwayland" \
+        >"$WORK/tell.sh"
+    chmod +x "$WORK/tell.sh"
+    "$@" "$WORK/tell.sh" >"$WORK/$name.log" 2>&1 &
+    X_PIDS+=($!)
+    wait_until 60 'test -s "$WORK/xwayland"' || fail "$name did not start: $(tail -n 5 "$WORK/$name.log")"
+    read -r DISPLAY XAUTHORITY <"$WORK/xwayland"
+    export DISPLAY
+    if [ -n "$XAUTHORITY" ]; then export XAUTHORITY; else unset XAUTHORITY; fi
+}
+
 # locate_on_wayland: finds the window on Weston's screen where Weston says it put it (its scene
 # graph, weston-debug), and the controls in it through AT-SPI: sets the controls' points in
 # Weston's window, CLIENT_AT, CLIENT_SIZE, MAXIMIZE_AT and CLOSE_BUTTON_AT (the buttons of the frame

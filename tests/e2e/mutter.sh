@@ -12,15 +12,7 @@ F9=0xffc6 CONTROL=0xffe3 Q=0x71 SUPER=0xffeb UP=0xff52 SHIFT=0xffe1
 start_accessibility_bus
 # Where Xwayland makes its socket, as a booted system has it (mutter 48 asks for it).
 [ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
-# Xwayland's display and key as mutter hands them to a program it starts; that program lives as
-# long as mutter does.
-mutter --headless --virtual-monitor 1024x768 --wayland --wayland-display=ostrolan-test -- \
-    sh -c 'echo "$DISPLAY $XAUTHORITY" >"$1"; exec tail -f /dev/null --pid="$PPID"' sh "$WORK/xwayland" \
-    >"$WORK/mutter.log" 2>&1 &
-X_PIDS+=($!)
-wait_until 60 'test -s "$WORK/xwayland"' || fail "mutter did not start: $(tail -n 5 "$WORK/mutter.log")"
-read -r DISPLAY XAUTHORITY <"$WORK/xwayland"
-export DISPLAY XAUTHORITY
+start_compositor mutter mutter --headless --virtual-monitor 1024x768 --wayland --wayland-display=ostrolan-test --
 
 # Through pipes rather than a coproc: the accessibility bus has the one bash keeps.
 mkfifo "$WORK/input.in" "$WORK/input.out"

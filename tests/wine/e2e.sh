@@ -20,11 +20,9 @@ wineboot -i >/dev/null 2>&1 || fail "wineboot could not make a prefix"
 wineserver -w
 windows_desktop=$WINEPREFIX/drive_c/users/$(id -un)/Desktop
 expect_eq "$(readlink -f "$windows_desktop")" "$(readlink -f "$desktop")" "the Windows Desktop"
-BACKGROUND_AT="5 5"
-
 start_app wine
 expect_eq "$(client_size)" "580x540" "window size"
-wait_until 10 'test "$(pixel $BACKGROUND_AT)" = "#f2f4f7"' || fail "light background: $(pixel $BACKGROUND_AT)"
+expect_appearance x11 light "light at the start"
 
 # One run of 20: every name once, in Unicode as the program spells it.
 xdotool key "$F9_KEY"
@@ -105,17 +103,15 @@ wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d dwmapi.DwmS
     >/dev/null 2>&1 || fail "could not limit Wine's relay log"
 wineserver -w
 WINEDEBUG=+relay start_app wine
-wait_until 10 'test "$(pixel $BACKGROUND_AT)" = "#1f2329"' || fail "dark background: $(pixel $BACKGROUND_AT)"
-# shellcheck disable=SC2034 # read by the conditions
-for step in "1 #f2f4f7" "0 #1f2329" "1 #f2f4f7" "0 #1f2329"; do
-    read -r light_theme colour <<<"$step"
+expect_appearance x11 dark "dark at the start"
+# shellcheck disable=SC2034 # read by the condition
+for step in "1 light" "0 dark" "1 light" "0 dark"; do
+    read -r light_theme appearance <<<"$step"
     asked=$(title_bar_asks)
     set_apps_use_light_theme "$light_theme"
     wine "$SETTING_CHANGED" || fail "the change could not be announced"
-    wait_until 10 'test "$(pixel $BACKGROUND_AT)" = "$colour"' \
-        || fail "AppsUseLightTheme $light_theme announced: the window shows $(pixel $BACKGROUND_AT)"
+    expect_appearance x11 "$appearance" "AppsUseLightTheme $light_theme followed"
     wait_until 10 'test "$(title_bar_asks)" -gt "$asked"' || fail "the title bar was not asked to match"
-    echo "ok: AppsUseLightTheme $light_theme followed"
 done
 wmctrl -i -c "$WINDOW"
 expect_exit 0 "the window manager's close"
