@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs the test suite in a fresh root of another Debian release, as a new user of it would:
-#   scripts/release-root.sh [--deb FILE | --ci] RELEASE [COMMIT]
+#   scripts/release-root.sh [--deb FILE | --ci | --flakes ROUNDS] RELEASE [COMMIT]
 # makes the root with debootstrap (minbase and git), clones COMMIT (HEAD by default) into it and
 # runs scripts/test.sh there, which installs what it needs. --deb FILE then installs that package
 # in the root with apt, runs it as a user and removes it (tests/e2e/deb.sh). --ci runs all of
-# .ci/run there instead, from an empty cache, as CI on a new machine does. The release's base
-# and every package apt downloads in it are kept in the cache the Windows build uses, so a later
-# run only unpacks them. Needs root (chroot, mounts).
+# .ci/run there instead, from an empty cache, as CI on a new machine does; --flakes runs
+# scripts/flakes.sh ROUNDS there. The release's base and every package apt downloads in it are
+# kept in the cache the Windows build uses, so a later run only unpacks them. Needs root
+# (chroot, mounts).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 check_platform
@@ -17,8 +18,9 @@ inside='bash scripts/test.sh'
 case "${1:-}" in
     --deb) deb=$(realpath "${2:?--deb FILE}") && shift 2 ;;
     --ci) inside='bash .ci/run' && shift ;;
+    --flakes) inside="bash scripts/flakes.sh $((${2:?--flakes ROUNDS}))" && shift 2 ;;
 esac
-release=${1:?usage: scripts/release-root.sh [--deb FILE | --ci] RELEASE [COMMIT]}
+release=${1:?usage: scripts/release-root.sh [--deb FILE | --ci | --flakes ROUNDS] RELEASE [COMMIT]}
 commit=$(git -C "$ROOT" rev-parse --verify "${2:-HEAD}^{commit}")
 [ "$(id -u)" -eq 0 ] || { echo "A root of $release needs root (debootstrap, chroot, mounts)." >&2; exit 1; }
 install_packages debootstrap debian-archive-keyring util-linux git

@@ -8,10 +8,10 @@ source "$(dirname "$0")/common.sh"
 check_platform
 install_packages "${RUNTIME_PACKAGES[@]}" xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick
 out=$(realpath "${1:-$ROOT/docs}")
-program=${OSTROLAN:-}
-if [ -z "$program" ]; then
+built=${OSTROLAN:-}
+if [ -z "$built" ]; then
     build default >/dev/null
-    program=$BUILD_DIR/ostrolan
+    built=$BUILD_DIR/ostrolan
 fi
 
 source "$ROOT/scripts/xvfb.sh"
@@ -21,6 +21,11 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# A copy of its own, as a fresh install is: a position file that an earlier start left beside
+# the built program would put the window where that start was closed, even partly off this screen.
+mkdir "$work/program"
+cp "$built" "$work/program/"
+program=$work/program/ostrolan
 start_xvfb "$work" 800x700x24
 start_openbox "$work"
 
@@ -39,6 +44,10 @@ shoot() {
     x_wait 30 sh -c "test \"\$(ls '$work/$name/Desktop' | wc -l)\" -eq 20" || { echo "no run ($name)" >&2; return 1; }
     local x y
     read -r x y <<<"$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')"
+    if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + 580)) -gt 800 ] || [ $((y + 540)) -gt 700 ]; then
+        echo "the window stands partly off the 800x700 screen, at $x,$y ($name)" >&2
+        return 1
+    fi
     # The run's lines are painted after it: the picture is taken once two in a row are the same.
     local still=0
     for _ in $(seq 100); do

@@ -25,6 +25,10 @@ chown 65534:65534 "$NOBODY_HOME" "$PROGRAM_DIR"
 config=$PROGRAM_DIR/ostrolan_config.json
 # Its own /tmp, so that what is found there is the program's, not another's on this machine.
 PRIVATE_TMP=$SANDBOX/private
+# A mount namespace keeps its mounts to itself only where / is a mount point (a chroot's root is
+# not, unless it was bound onto itself): unshare says so with "Invalid argument".
+said=$(unshare --mount --propagation private true 2>&1) \
+    || skip "cannot give the program a private /tmp, a mount namespace of its own: $said"
 
 start_x
 start_app nobody
