@@ -23,18 +23,14 @@ QString item_name(const Kind &kind, int idx, int folder_number)
     return u"%1_%2%3"_s.arg(kind.stem).arg(idx, 3, 10, QChar(u'0')).arg(kind.extension);
 }
 
-void generate_files(const QString &target, int count, QRandomGenerator &rng, const LogSink &log)
+QString generate_files(const QString &target, int count, QRandomGenerator &rng, const LogSink &log)
 {
     // QFile would cut a name at a NUL; the user meant some other path.
-    if (target.contains(QChar(0))) {
-        log(error_line(path_with_nul()));
-        return;
-    }
+    if (target.contains(QChar(0)))
+        return error_line(path_with_nul());
     TargetFolder folder(target);
-    if (Failure failed = folder.create()) {
-        log(error_line(*failed));
-        return;
-    }
+    if (Failure failed = folder.create())
+        return error_line(*failed);
     folder.remove_leftovers();
 
     int folder_number = 1;
@@ -55,13 +51,11 @@ void generate_files(const QString &target, int count, QRandomGenerator &rng, con
             ++folder_number;
             break;
         }
-        if (failed) {
-            log(error_line(*failed));
-            return;
-        }
+        if (failed)
+            return error_line(*failed);
         log(item_line(name));
     }
-    log(end_line(count));
+    return end_line(count);
 }
 
 } // namespace scatter

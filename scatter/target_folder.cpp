@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "target_folder.h"
 
-#include "scatter.h"
+#include "kinds.h"
 #include "texts.h"
 
 #include <QDir>

@@ -12,6 +12,10 @@ namespace scatter {
 // What went wrong, in words a user can act on: the reason and the path.
 using Failure = std::optional<QString>;
 
+// The folder a typed target names, absolute: a relative path is taken against the working
+// folder, and an empty one is the working folder itself.
+QString absolute_folder(const QString &typed);
+
 // Whether name is one that write_whole gives its new file until it takes the item's name:
 // ".{item}.ostrolan-{process}-{attempt}", item being one of a written kind's names.
 bool is_leftover_name(const QString &name);

@@ -2,7 +2,6 @@
 #include "target_folder.h"
 #include "target_folder_testing_posix.h"
 
-#include "scatter.h"
 #include "texts.h"
 
 #include <cerrno>

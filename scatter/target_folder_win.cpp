@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "target_folder.h"
 
-#include "scatter.h"
 #include "texts.h"
 
 #include <QDir>

@@ -15,7 +15,7 @@ int main(int argc, char **argv)
         return 2;
     }
     QRandomGenerator rng(quint32(std::strtoul(argv[3], nullptr, 10)));
-    scatter::generate_files(QString::fromUtf8(argv[1]), std::atoi(argv[2]), rng,
-                            [](const QString &line) { std::printf("%s\n", line.toUtf8().constData()); });
+    const auto print = [](const QString &line) { std::printf("%s\n", line.toUtf8().constData()); };
+    print(scatter::generate_files(QString::fromUtf8(argv[1]), std::atoi(argv[2]), rng, print));
     return 0;
 }

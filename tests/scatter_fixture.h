@@ -43,7 +43,8 @@ inline QString expected_name(std::string_view kind, int idx, int folder_number)
         { "png", u".png" },   { "jpg", u".jpg" },    { "mp4", u".mp4" }, { "wmv", u".wmv" },
     };
     if (kind == "folder")
-        return folder_number == 1 ? folder_name : QStringLiteral("%1 (%2)").arg(folder_name).arg(folder_number);
+        return folder_number == 1 ? folder_name
+                                  : QStringLiteral("%1 (%2)").arg(folder_name).arg(folder_number);
     for (const Named &named : names) {
         if (named.kind == kind)
             return expected(named.kind.data()) + u'_' + QString::number(idx).rightJustified(3, u'0')
@@ -93,7 +94,9 @@ inline QStringList run(const QString &target, int count, quint32 seed)
 {
     QRandomGenerator rng(seed);
     QStringList lines;
-    scatter::generate_files(target, count, rng, [&](const QString &line) { lines.append(line); });
+    const QString outcome =
+        scatter::generate_files(target, count, rng, [&](const QString &line) { lines.append(line); });
+    lines.append(outcome);
     return lines;
 }
 
@@ -129,9 +132,9 @@ inline void expect_refused_at_first_item(const QString &dir,
     QVERIFY(outside_file.open(QIODevice::ReadWrite));
     QVERIFY(outside_file.setFileTime(long_ago, QFileDevice::FileModificationTime));
     outside_file.close();
-    for (std::string_view kind : scatter::selected_types) {
-        if (kind != "folder")
-            QVERIFY(plant(target + u'/' + expected_name(kind, 1, 1)));
+    for (const scatter::Kind &kind : scatter::kinds) {
+        if (kind.making != scatter::Making::folder)
+            QVERIFY(plant(target + u'/' + expected_name(kind.key, 1, 1)));
     }
     const QStringList before = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
 

@@ -85,8 +85,11 @@ void TestScatter::names_padding()
     QCOMPARE(scatter::item_name(kind_of("wmv"), 1000, 1), u"映像_1000.wmv"_s);
     QCOMPARE(scatter::item_name(kind_of("folder"), 7, 1), folder_name);
     QCOMPARE(scatter::item_name(kind_of("folder"), 7, 12), folder_name + u" (12)"_s);
-    QCOMPARE(scatter::selected_types, (std::array<std::string_view, 9> { "word", "excel", "txt", "bat", "png",
-                                                                         "jpg", "mp4", "wmv", "folder" }));
+    std::array<std::string_view, scatter::kinds.size()> keys {};
+    std::transform(scatter::kinds.begin(), scatter::kinds.end(), keys.begin(),
+                   [](const auto &kind) { return kind.key; });
+    QCOMPARE(keys, (std::array<std::string_view, 9> { "word", "excel", "txt", "bat", "png", "jpg", "mp4",
+                                                      "wmv", "folder" }));
 }
 
 // Written out by hand: QRandomGenerator's sequence for a seed is fixed, so a change in how a

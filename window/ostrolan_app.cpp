@@ -7,6 +7,7 @@
 #include "position.h"
 #include "scatter.h"
 #include "system.h"
+#include "target_folder.h"
 #include "theme.h"
 
 #include <QAccessibleWidget>
@@ -283,19 +284,16 @@ void OstrolanApp::log_message(const QString &msg)
 
 void OstrolanApp::generate_files()
 {
-    // The run's last line, its end or its error, comes in on its own after the others, as one
-    // insertion at the log's end, and is said to screen readers: how the run ended.
-    QString last;
+    // How the run ended, its end or its error line, comes in on its own after the others, as one
+    // insertion at the log's end, and is said to screen readers.
+    QString outcome;
     {
         const LogTextbox::Batch batch(*log_textbox);
-        scatter::generate_files(path_var->text(), count_var->checkedId(), rng, [&](const QString &line) {
-            if (!last.isNull())
-                log_message(last);
-            last = line;
-        });
+        outcome = scatter::generate_files(path_var->text(), count_var->checkedId(), rng,
+                                          [this](const QString &line) { log_message(line); });
     }
-    log_message(last);
-    announcement->say(spoken(last));
+    log_message(outcome);
+    announcement->say(spoken(outcome));
 }
 
 void OstrolanApp::browse_folder()

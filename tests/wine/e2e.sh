@@ -5,6 +5,9 @@
 # the exe, the registry's dark setting, and status 0 on every way out.
 source "$(dirname "$0")/../e2e/lib.sh"
 export WINEPREFIX=$WORK/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's server outlives the program for a while and saves the registry into the prefix as it
+# ends: removing the prefix meanwhile fails, and with it a test that had passed. It ends first.
+trap '{ wineserver -k && wineserver -w; } 2>/dev/null || true; cleanup' EXIT
 # The exe's own manifest: Windows 10/11, long paths, per-monitor DPI, UTF-8.
 manifest=$(x86_64-w64-mingw32-windres -i "$OSTROLAN" -O rc | sed -n '/RT_MANIFEST/,/^END/p')
 for setting in 'supportedOS Id=""{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}""' '>true</longPathAware>' \
