@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "target_folder.h"
 #include "target_folder_testing_posix.h"
-
 #include "texts.h"
+
+#include <QFile>
 
 #include <cerrno>
 #include <cstring>
@@ -14,14 +15,10 @@
 
 using namespace Qt::StringLiterals;
 
+// Names go to the system through QFile::encodeName, as the position file's do: UTF-8 whatever the
+// process locale says, since Qt 6.
 namespace scatter {
 namespace {
-
-// Names are UTF-8 on disk whatever the process locale says.
-QByteArray on_disk(const QString &path)
-{
-    return path.toUtf8();
-}
 
 // mkdir -p: returns 0 or the errno of the first folder that could not be made.
 int make_path(const QByteArray &path)
@@ -107,15 +104,11 @@ QString TargetFolder::system_reason(int error_code)
 
 Failure TargetFolder::create()
 {
-    const QByteArray folder = on_disk(absolute_folder(path));
+    const QByteArray folder = QFile::encodeName(absolute_folder(path));
     if (const int error = make_path(folder))
         return failure({}, error);
-#ifdef O_PATH
     // Needs no read right: a folder the user may write and enter but not list works, as with touch(1).
     native->folder_fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-#else
-    native->folder_fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-#endif
     if (native->folder_fd < 0)
         return failure({}, errno);
     return {};
@@ -135,7 +128,7 @@ void TargetFolder::remove_leftovers()
     const time_t a_minute_ago = ::time(nullptr) - 60;
     while (const dirent *entry = ::readdir(dir)) {
         if (entry->d_name[0] != '.' || !std::strstr(entry->d_name, ".ostrolan-")
-            || !is_leftover_name(QString::fromUtf8(entry->d_name)))
+            || !is_leftover_name(QFile::decodeName(entry->d_name)))
             continue;
         struct stat st;
         if (::fstatat(native->folder_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
@@ -157,7 +150,7 @@ Failure TargetFolder::Native::refusal(const QString &name, const struct stat &st
 Failure TargetFolder::Native::failure_at(const QString &name, int error_code) const
 {
     struct stat st;
-    if (::fstatat(folder_fd, on_disk(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (::fstatat(folder_fd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (Failure refused = refusal(name, st))
             return refused;
     }
@@ -175,7 +168,7 @@ void TargetFolder::Native::remove_made(const QByteArray &file, const struct stat
 
 Failure TargetFolder::touch(const QString &name)
 {
-    const QByteArray file = on_disk(name);
+    const QByteArray file = QFile::encodeName(name);
     Descriptor made;
     made.fd = ::openat(native->folder_fd, file.constData(),
                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -246,7 +239,7 @@ Failure TargetFolder::write_whole(const QString &name, QByteArrayView bytes)
     // What is at the name is only looked at, never opened: the content goes into a new file
     // that then takes the name, so no link, FIFO or device there is written through or woken,
     // and a failure leaves an earlier file as it was.
-    const QByteArray file = on_disk(name);
+    const QByteArray file = QFile::encodeName(name);
     struct stat st;
     if (::fstatat(native->folder_fd, file.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (Failure refused = native->refusal(name, st))
@@ -308,7 +301,7 @@ Failure TargetFolder::write_whole(const QString &name, QByteArrayView bytes)
 
 Failure TargetFolder::make_folder(const QString &name)
 {
-    const QByteArray native_name = on_disk(name);
+    const QByteArray native_name = QFile::encodeName(name);
     if (::mkdirat(native->folder_fd, native_name.constData(), 0777) == 0)
         return {};
     if (errno != EEXIST)

@@ -149,6 +149,7 @@ private:
 void TestWindow::initTestCase()
 {
     qputenv("HOME", QFile::encodeName(home.path()));
+    os::prepare_qt();
     use_japanese_qt_texts(*qApp);
     theme::follow_system(*qApp);
     QAccessible::installFactory(OstrolanApp::accessible_interface);

@@ -15,14 +15,15 @@ namespace os {
 // The home folder as the system's own programs find it.
 QString home_folder();
 
-// Before the application object: what Qt is told about the platform here.
+// Before the application object: what Qt is told about the platform here, and that it keeps
+// no settings of its own.
 void prepare_qt();
 
 // Why no window can be shown, where that is plain before Qt tries; empty otherwise.
 QString no_display_reason();
 
 // Asks for a folder over parent, starting at initial (an existing folder); empty text when
-// cancelled. Writes nothing: no history, no settings.
+// cancelled. Writes nothing, once prepare_qt has run: no history, no settings.
 QString ask_for_folder(QWidget *parent, const QString &initial);
 
 // Whether the desktop's own settings ask for a dark appearance, where they say.

@@ -25,13 +25,16 @@ QString home_folder()
     return QDir::homePath();
 }
 
-void prepare_qt() {}
+void prepare_qt()
+{
+    // Qt's folder chooser keeps its history in the user's QtProject.conf when it closes: with
+    // the user's settings folder where no folder can be, Qt keeps none. The program itself
+    // keeps no settings.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, u"/dev/null"_s);
+}
 
 QString ask_for_folder(QWidget *parent, const QString &initial)
 {
-    // Qt's chooser keeps its history in the user's QtProject.conf when it closes: with the
-    // settings' folder where no folder can be, it keeps none.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, u"/dev/null"_s);
     return QFileDialog::getExistingDirectory(parent, {}, initial);
 }
 
