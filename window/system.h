@@ -29,9 +29,10 @@ QString ask_for_folder(QWidget *parent, const QString &initial);
 // Whether the desktop's own settings ask for a dark appearance, where they say.
 std::optional<bool> desktop_prefers_dark();
 
-// Calls changed whenever the system itself announces a change of its light or dark setting
-// (Windows); elsewhere the desktop portal says it (theme.cpp).
-void watch_dark_setting(QCoreApplication &app, std::function<void()> changed);
+// Calls changed whenever the system announces a change of its light or dark setting: with the
+// setting, where the announcement carries it (the desktop portal), else with none, to be asked
+// again (Windows).
+void watch_dark_setting(QCoreApplication &app, std::function<void(std::optional<bool> dark)> changed);
 
 // Keeps window's title bar dark while its palette is, where the system draws it light unless
 // asked (Windows); elsewhere the window manager's frame follows the desktop.

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "system.h"
 
+#ifdef OSTROLAN_DESKTOP_PORTAL
+#include "portal.h"
+#endif
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -74,7 +79,26 @@ std::optional<bool> desktop_prefers_dark()
     return std::nullopt;
 }
 
-void watch_dark_setting(QCoreApplication &, std::function<void()>) {}
+void watch_dark_setting([[maybe_unused]] QCoreApplication &app,
+                        [[maybe_unused]] std::function<void(std::optional<bool>)> changed)
+{
+#ifdef OSTROLAN_DESKTOP_PORTAL
+    // Qt reads the portal only in some of its platform themes (none at all before 6.5), so the
+    // program asks it too. Once the event loop runs, so that the bus never holds up the first paint.
+    QMetaObject::invokeMethod(
+        &app,
+        [&app, changed = std::move(changed)] {
+            new theme::Portal(
+                [changed](theme::Portal::Scheme scheme) {
+                    changed(scheme == theme::Portal::Scheme::no_preference
+                                ? std::nullopt
+                                : std::optional(scheme == theme::Portal::Scheme::dark));
+                },
+                &app);
+        },
+        Qt::QueuedConnection);
+#endif
+}
 
 void match_title_bar(QWidget *) {}
 

@@ -91,7 +91,7 @@ namespace {
 class DarkSettingWatch : public QObject, public QAbstractNativeEventFilter
 {
 public:
-    DarkSettingWatch(QCoreApplication &app, std::function<void()> changed)
+    DarkSettingWatch(QCoreApplication &app, std::function<void(std::optional<bool>)> changed)
         : QObject(&app), changed(std::move(changed))
     {
         app.installNativeEventFilter(this);
@@ -102,12 +102,12 @@ public:
         if (type == "windows_generic_MSG" && msg->message == WM_SETTINGCHANGE && msg->wParam == 0
             && msg->lParam
             && std::wcscmp(reinterpret_cast<const wchar_t *>(msg->lParam), L"ImmersiveColorSet") == 0)
-            changed();
+            changed(std::nullopt);
         return false;
     }
 
 private:
-    const std::function<void()> changed;
+    const std::function<void(std::optional<bool>)> changed;
 };
 
 // Windows draws a title bar dark only when asked. Qt 6.4 asks when told to (its darkmode=1),
@@ -139,7 +139,7 @@ protected:
 
 } // namespace
 
-void watch_dark_setting(QCoreApplication &app, std::function<void()> changed)
+void watch_dark_setting(QCoreApplication &app, std::function<void(std::optional<bool>)> changed)
 {
     new DarkSettingWatch(app, std::move(changed));
 }

@@ -3,10 +3,6 @@
 
 #include "system.h"
 
-#ifdef OSTROLAN_DESKTOP_PORTAL
-#include "portal.h"
-#endif
-
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
@@ -135,22 +131,8 @@ void follow_system(QApplication &app)
     QObject::connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, &app,
                      [show](Qt::ColorScheme scheme) { show(scheme == Qt::ColorScheme::Dark); });
 #endif
-    os::watch_dark_setting(app, [show] { show(system_prefers_dark()); });
-#ifdef OSTROLAN_DESKTOP_PORTAL
-    // Qt reads the portal only in some of its platform themes (none at all before 6.5), so the
-    // program asks it too. Once the event loop runs, so that the bus never holds up the first paint.
-    QMetaObject::invokeMethod(
-        &app,
-        [&app, show] {
-            new Portal(
-                [show](Portal::Scheme scheme) {
-                    show(scheme == Portal::Scheme::no_preference ? system_prefers_dark()
-                                                                 : scheme == Portal::Scheme::dark);
-                },
-                &app);
-        },
-        Qt::QueuedConnection);
-#endif
+    os::watch_dark_setting(app,
+                           [show](std::optional<bool> dark) { show(dark ? *dark : system_prefers_dark()); });
 }
 
 namespace {
