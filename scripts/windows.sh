@@ -3,6 +3,7 @@
 # Cross-builds Ostrolan for 64-bit Windows with mingw-w64, runs its tests under Wine and packs
 # build-windows/package/ostrolan-<version>-windows-x64.zip. Qt is built from Debian's own source once and
 # cached outside the checkout (OSTROLAN_CACHE, by default ~/.cache/ostrolan).
+#   scripts/windows.sh [--qt-only | CTEST_ARGS...]   --qt-only: only Qt, into the cache
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 check_platform
@@ -105,6 +106,7 @@ package() {
 # Every time stamp in the exe and the zip is the commit's, so the same commit gives the same zip.
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$ROOT" log -1 --format=%ct)}
 build_qt
+[ "${1:-}" != --qt-only ] || exit 0
 build_program
 run_tests "$@"
 package

@@ -329,6 +329,13 @@ copy_text() {
 
 log_text() { copy_text $LOG_AT; }
 
+# outcomes: how many lines of the log text on stdin end a run (its end or its error line).
+outcomes() {
+    local end error
+    end=$(expected "done" '%1') error=$(expected error '%1')
+    grep -c -F -e "${end%%%1*}" -e "${error%%%1*}" || true
+}
+
 log_line_count() { log_text | grep -c '^\[[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\] ' || true; }
 
 # pixel X Y: the colour at client X Y as #rrggbb.

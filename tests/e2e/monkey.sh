@@ -31,7 +31,13 @@ said=$(unshare --mount --propagation private true 2>&1) \
     || skip "cannot give the program a private /tmp, a mount namespace of its own: $said"
 
 start_x
-start_app nobody
+# The program's own process: the one started (APP_PID) leads to it through setpriv and unshare,
+# and only the program's owns its windows.
+start_program() {
+    start_app nobody
+    PROGRAM_PID=$(xdotool getwindowpid "$WINDOW")
+}
+start_program
 
 action=0
 say() { echo "FAIL at action $action of seed $seed: $*" >&2; }
@@ -44,7 +50,7 @@ ended_well() {
     APP_PID=
     [ "$status" -eq 0 ] || { say "the program ended with status $status"; fail "see above"; }
     [[ "$(cat "$config" 2>&1)" =~ $POSITION_FILE_FORM ]] || { say "position file: $(cat "$config")"; fail "see above"; }
-    start_app nobody
+    start_program
 }
 
 # A folder chooser opened by the keys is cancelled, as the seam of the in-process test does,
@@ -52,21 +58,42 @@ ended_well() {
 # focus first, and on a busy machine the window manager and Qt hand it back and forth a while.
 close_dialogs() {
     local window
-    for window in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
+    for window in $(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null); do
         [ "$window" = "$WINDOW" ] || wmctrl -i -c "$window" 2>/dev/null || true
     done
 }
 
-# A point in the client area, off the folder button, which stands in the entry's row past its end
-# (12 right of ENTRY_AT): its chooser could pick any folder.
-read -r entry_x entry_y <<<"$ENTRY_AT"
+# A point in the client area, off the folder button (80 wide, BROWSE_AT 6 in from its left end):
+# its chooser could pick any folder.
+read -r browse_x browse_y <<<"$BROWSE_AT"
 point() {
     while :; do
         x=$((RANDOM % 580)) y=$((RANDOM % 540))
-        [ "$x" -gt "$((entry_x + 12))" ] && [ "$y" -gt "$((entry_y - 20))" ] && [ "$y" -lt "$((entry_y + 20))" ] \
-            || break
+        [ "$x" -ge "$((browse_x - 16))" ] && [ "$x" -le "$((browse_x + 84))" ] \
+            && [ "$y" -ge "$((browse_y - 25))" ] && [ "$y" -le "$((browse_y + 25))" ] || break
     done
     echo "$x $y"
+}
+
+# A press of F9 while the window has the focus and no dialog stands over it must start a run: a
+# dead shortcut would pass every other check. The log is read through AT-SPI, as the clipboard is
+# the monkey's. press_f9 notes the runs logged before such a press; the loop checks after it.
+f9_runs=0
+runs_before_f9=
+runs_logged() { /usr/bin/python3 "$E2E_DIR/log_text.py" | outcomes; }
+press_f9() {
+    runs_before_f9=
+    if [ "$(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | wc -l)" -eq 1 ] && focused; then
+        runs_before_f9=$(runs_logged)
+    fi
+    xdotool key "$F9_KEY"
+}
+check_f9() {
+    [ -n "$runs_before_f9" ] || return 0
+    wait_until 30 'test "$(runs_logged)" -gt "$runs_before_f9"' \
+        || { say "F9 started no run: $(runs_logged) runs logged, $runs_before_f9 before it"; fail "see above"; }
+    f9_runs=$((f9_runs + 1))
+    runs_before_f9=
 }
 
 keys=(ctrl+a ctrl+c ctrl+x ctrl+v ctrl+z Tab shift+Tab Left Right Up Down Home End shift+Left shift+Right
@@ -95,7 +122,7 @@ act() {
     elif [ "$choice" -lt 72 ]; then
         xdotool key "${keys[RANDOM % ${#keys[@]}]}"
     elif [ "$choice" -lt 88 ]; then
-        xdotool key "$F9_KEY"
+        press_f9
     elif [ "$choice" -lt 91 ]; then
         # Held down, so that the key repeats.
         xdotool keydown "$F9_KEY" sleep "0.$((3 + RANDOM % 5))" keyup "$F9_KEY"
@@ -107,6 +134,7 @@ act() {
 
 for action in $(seq "$actions"); do
     act 2>>"$WORK/xdotool.log" || true
+    check_f9
     if kill -0 "$APP_PID" 2>/dev/null; then
         close_dialogs
     else
@@ -127,13 +155,14 @@ kill -0 "$APP_PID" 2>/dev/null || ended_well
 # shellcheck disable=SC2016 # evaluated by wait_until
 wait_until 30 'close_dialogs; focused || xdotool key Escape; xdotool windowactivate "$WINDOW" 2>/dev/null; focused' \
     || fail "the window did not get the focus back (focus on $(xdotool getwindowfocus getwindowname 2>&1);" \
-        "the program's windows: $(for w in $(xdotool search --pid "$APP_PID" 2>/dev/null); do
+        "the program's windows: $(for w in $(xdotool search --pid "$PROGRAM_PID" 2>/dev/null); do
             echo "$w $(xdotool getwindowname "$w") $(xwininfo -id "$w" | grep 'Map State')"; done))"
 xdotool key Escape ctrl+q
 expect_exit 0 "Ctrl+Q after $actions actions of seed $seed"
 [[ "$(cat "$config" 2>&1)" =~ $POSITION_FILE_FORM ]] || fail "position file: $(cat "$config" 2>&1)"
+[ "$f9_runs" -gt 0 ] || fail "no F9 was pressed where it must start a run"
 [ ! -d "$NOBODY_HOME/Desktop" ] || check_items "$NOBODY_HOME/Desktop"
 # Qt makes itself a runtime folder there when XDG_RUNTIME_DIR is not set; what is in it counts.
 strays=$(find "$PRIVATE_TMP" -mindepth 2 -user 65534 ! -path "$PRIVATE_TMP/tmp/runtime-nobody" 2>/dev/null | head)
 [ -z "$strays" ] || fail "the program wrote outside its sandbox: $strays"
-echo "PASS: monkey"
+echo "PASS: monkey ($f9_runs runs started by F9 seen in the log)"
