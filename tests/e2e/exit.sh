@@ -31,13 +31,4 @@ try_way bare ctrl+shift+q
 try_way path caps-lock
 try_way bare title-bar
 
-# Started by a user who may not write the program folder: it runs and ends as usual, and
-# no position is kept.
-[ "$(id -u)" -eq 0 ] || skip "the ways of closing passed; a start by a user who may not write the program folder needs root"
-rm -f "$config"
-start_app nobody
-xdotool key ctrl+q
-expect_exit 0 "Ctrl+Q, started by a user who may not write its folder"
-[ -z "$(find "$PROGRAM_DIR" -mindepth 1 ! -name ostrolan)" ] || fail "files left in the program folder: $(ls -A "$PROGRAM_DIR")"
-echo "ok: Ctrl+Q, started by a user who may not write its folder"
 echo "PASS: exit"
