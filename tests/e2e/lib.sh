@@ -224,7 +224,13 @@ start_app() {
             return ;;
     esac
     APP_PID=$!
-    wait_until 60 find_window || fail "no window titled Ostrolan appeared"
+    wait_until 60 'find_window || ! kill -0 "$APP_PID" 2>/dev/null' || fail "no window titled Ostrolan appeared in 60 s"
+    if ! find_window; then
+        local status=0
+        wait "$APP_PID" || status=$?
+        APP_PID=
+        fail "the program ended with status $status before its window appeared (what it said is above)"
+    fi
     wait_until 10 focused || xdotool windowactivate "$WINDOW" 2>/dev/null || true
     wait_until 10 focused || fail "the window did not get the focus"
     # The pointer off the buttons, so that they show their own fills.
