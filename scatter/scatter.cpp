@@ -4,12 +4,28 @@
 #include "target_folder.h"
 #include "texts.h"
 
+#include <QDir>
 #include <QRandomGenerator>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 using namespace scatter::texts;
 
 namespace scatter {
+namespace {
+
+// Leftovers of killed runs are looked for once per folder for the program's life, and again only
+// after a look that passed over one for its age: listing the folder every run would make a run's
+// cost grow with the folder. Runs happen on one thread.
+void remove_leftovers_once(TargetFolder &folder, const QString &target)
+{
+    static QSet<QString> cleared;
+    const QString key = QDir::cleanPath(absolute_folder(target));
+    if (!cleared.contains(key) && folder.remove_leftovers())
+        cleared.insert(key);
+}
+
+} // namespace
 
 const Kind &draw_kind(QRandomGenerator &rng)
 {
@@ -31,7 +47,7 @@ QString generate_files(const QString &target, int count, QRandomGenerator &rng, 
     TargetFolder folder(target);
     if (Failure failed = folder.create())
         return error_line(*failed);
-    folder.remove_leftovers();
+    remove_leftovers_once(folder, target);
 
     int folder_number = 1;
     log(start_line(count));

@@ -38,8 +38,8 @@ public:
     // Removes the temporary files of this program's runs that were cut short (a kill, a power
     // cut) between writing an item and giving it its name: only names of that form, regular files
     // with one link, older than a minute, so that a run still writing keeps its own. Silent:
-    // what can't be listed or removed stays.
-    void remove_leftovers();
+    // what can't be listed or removed stays. False if it passed over one only for its age.
+    bool remove_leftovers();
 
     // Creates an empty file, or sets an existing file's modification time to now.
     Failure touch(const QString &name);

@@ -114,28 +114,34 @@ Failure TargetFolder::create()
     return {};
 }
 
-void TargetFolder::remove_leftovers()
+bool TargetFolder::remove_leftovers()
 {
     // A listing needs the read right, which a run does not: without it nothing is removed.
     const int listing = ::openat(native->folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0)
-        return;
+        return true;
     DIR *dir = ::fdopendir(listing);
     if (!dir) {
         ::close(listing);
-        return;
+        return true;
     }
+    bool all_old_gone = true;
     const time_t a_minute_ago = ::time(nullptr) - 60;
     while (const dirent *entry = ::readdir(dir)) {
         if (entry->d_name[0] != '.' || !std::strstr(entry->d_name, ".ostrolan-")
             || !is_leftover_name(QFile::decodeName(entry->d_name)))
             continue;
         struct stat st;
-        if (::fstatat(native->folder_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
-            && st.st_nlink == 1 && st.st_mtime < a_minute_ago)
+        if (::fstatat(native->folder_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+            || st.st_nlink != 1)
+            continue;
+        if (st.st_mtime < a_minute_ago)
             ::unlinkat(native->folder_fd, entry->d_name, 0);
+        else
+            all_old_gone = false;
     }
     ::closedir(dir);
+    return all_old_gone;
 }
 
 Failure TargetFolder::Native::refusal(const QString &name, const struct stat &st) const

@@ -142,14 +142,15 @@ Failure TargetFolder::create()
     return {};
 }
 
-void TargetFolder::remove_leftovers()
+bool TargetFolder::remove_leftovers()
 {
     WIN32_FIND_DATAW found;
     const std::wstring pattern = native->folder + L"\\.*.ostrolan-*";
     const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
                                            nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE)
-        return;
+        return true;
+    bool all_old_gone = true;
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     const auto ticks = [](const FILETIME &time) {
@@ -168,12 +169,17 @@ void TargetFolder::remove_leftovers()
         BY_HANDLE_FILE_INFORMATION info;
         if (!file.valid() || !GetFileInformationByHandle(file.h, &info)
             || info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)
-            || info.nNumberOfLinks != 1 || ticks(info.ftLastWriteTime) >= a_minute_ago)
+            || info.nNumberOfLinks != 1)
             continue;
+        if (ticks(info.ftLastWriteTime) >= a_minute_ago) {
+            all_old_gone = false;
+            continue;
+        }
         FILE_DISPOSITION_INFO remove = { TRUE };
         SetFileInformationByHandle(file.h, FileDispositionInfo, &remove, sizeof remove);
     } while (FindNextFileW(search, &found));
     FindClose(search);
+    return all_old_gone;
 }
 
 // Opens or creates name as a regular file. The link itself is opened rather than followed,

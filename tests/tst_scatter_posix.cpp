@@ -61,6 +61,7 @@ private Q_SLOTS:
     void removes_only_its_own_leftovers_data();
     void removes_only_its_own_leftovers();
     void a_killed_run_leaves_nothing_for_good();
+    void a_folder_is_looked_over_once();
     void images_pass_the_format_checkers();
     void a_swapped_in_hard_link_is_never_written_data();
     void a_swapped_in_hard_link_is_never_written();
@@ -363,6 +364,35 @@ void TestScatterPosix::a_killed_run_leaves_nothing_for_good()
 
     QCOMPARE(run(target, 10, 2).last(), end_line.arg(10));
     QCOMPARE(leftovers(), QStringList());
+}
+
+// A folder is looked over for leftovers by the first run into it, and again only after a look that
+// found one too young to remove: later runs then cost the same however full the folder is.
+void TestScatterPosix::a_folder_is_looked_over_once()
+{
+    QTemporaryDir dir;
+    const QString leftover_name = u"/."_s + expected("txt") + u"_007.txt.ostrolan-3tc-0"_s;
+    const auto two_minutes_old = [](const QString &path) {
+        const struct timespec then[2] = { { ::time(nullptr) - 120, 0 }, { ::time(nullptr) - 120, 0 } };
+        return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), then, 0) == 0;
+    };
+
+    const QString target = dir.filePath(u"target"_s);
+    QCOMPARE(run(target, 10, 1).last(), end_line.arg(10));
+    QVERIFY(put(target + leftover_name, "half"));
+    QVERIFY(two_minutes_old(target + leftover_name));
+    QCOMPARE(run(target, 10, 2).last(), end_line.arg(10));
+    QVERIFY2(QFileInfo::exists(target + leftover_name), "the folder was listed again");
+
+    const QString young = dir.filePath(u"young"_s);
+    QVERIFY(QDir().mkpath(young));
+    QVERIFY(put(young + leftover_name, "half"));
+    QCOMPARE(run(young, 10, 1).last(), end_line.arg(10));
+    QVERIFY(QFileInfo::exists(young + leftover_name));
+    QVERIFY(two_minutes_old(young + leftover_name));
+    QCOMPARE(run(young, 10, 2).last(), end_line.arg(10));
+    QVERIFY2(!QFileInfo::exists(young + leftover_name),
+             "a folder with a young leftover was not looked over again");
 }
 
 void TestScatterPosix::images_pass_the_format_checkers()
