@@ -1,22 +1,25 @@
 // SPDX-License-Identifier: MIT
-// One scatter run of 30 items through the real window, against its own file-system calls in a
-// plain loop; the same run once the log holds 10,000 runs' lines; and both again with
-// the paint that shows the run.
+// One scatter run of 30 items through the real window, styled as the program styles it, against
+// its own file-system calls in a plain loop: with a fresh log and a full one, with and without the
+// paint that shows it, and into a folder that already holds 50,000 other files.
 #include "controls.h"
+#include "log_textbox.h"
 #include "ostrolan_app.h"
+#include "qt_texts.h"
+#include "system.h"
+#include "theme.h"
 
-#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
-#include <malloc.h>
-#include <map>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,61 +52,88 @@ private:
     int made = 0;
 };
 
-void window_run(benchmark::State &state, OstrolanApp &app, bool paint)
+// The program's window, shown, choosing 30.
+std::unique_ptr<OstrolanApp> new_window(const QTemporaryDir &home)
+{
+    auto app = std::make_unique<OstrolanApp>(home.filePath(u"ostrolan_config.json"_s), home.path());
+    Controls { *app }.count(count)->setChecked(true);
+    app->show();
+    QApplication::processEvents();
+    return app;
+}
+
+// A window whose log holds its 50,000 lines, filled by runs as a long day fills it. It lives
+// as long as the process.
+OstrolanApp &full_window()
+{
+    static QTemporaryDir home;
+    static OstrolanApp *const app = [] {
+        OstrolanApp *made = new_window(home).release();
+        const QTemporaryDir scratch;
+        Controls { *made }.entry()->setText(scratch.path());
+        while (Controls { *made }.log()->document()->blockCount() < LogTextbox::lines_kept)
+            made->generate_files();
+        QApplication::processEvents();
+        return made;
+    }();
+    return *app;
+}
+
+// Runs of 30 into fresh folders. A fresh log stays fresh: its window is made anew every 50 runs.
+// With paint, what the run changed is painted as the event loop paints it once the run returns;
+// the entry's new text is painted before, outside the timing.
+void window_runs(benchmark::State &state, bool full, bool paint)
 {
     Folders folders;
+    QTemporaryDir home;
+    std::unique_ptr<OstrolanApp> fresh;
+    int runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        if (!full && runs++ % 50 == 0)
+            fresh = new_window(home);
+        OstrolanApp &app = full ? full_window() : *fresh;
         Controls { app }.entry()->setText(QString::fromStdString(folders.next()));
+        QApplication::processEvents();
         state.ResumeTiming();
         app.generate_files();
-        // The paint that shows the run's lines, as the event loop does it once the run returns.
         if (paint)
-            QCoreApplication::processEvents();
+            QApplication::processEvents();
     }
 }
 
-// A window that has made this many runs into one folder, each adding 32 lines to its log,
-// kept for every repetition, with the heap those lines took.
-struct Prepared
+void BM_window_run(benchmark::State &state)
 {
-    OstrolanApp *app;
-    double heap_bytes_per_line;
-};
+    window_runs(state, state.range(0) != 0, false);
+}
 
-Prepared prepared(int earlier_runs)
+void BM_window_run_painted(benchmark::State &state)
 {
-    static std::map<int, Prepared> made;
-    if (const auto found = made.find(earlier_runs); found != made.end())
-        return found->second;
-    static QTemporaryDir earlier;
-    auto *app = new OstrolanApp(earlier.filePath(u"ostrolan_config.json"_s), earlier.path());
-    const Controls controls { *app };
-    controls.count(count)->setChecked(true);
-    app->show();
-    QApplication::processEvents();
-    const size_t heap_before = mallinfo2().uordblks;
-    for (int run = 0; run < earlier_runs; ++run)
-        app->generate_files();
-    QApplication::processEvents();
-    const size_t heap_after = mallinfo2().uordblks;
+    window_runs(state, state.range(0) != 0, true);
+}
+
+// Runs of 30 again and again into one folder that also holds this many other files.
+void BM_window_run_crowded(benchmark::State &state)
+{
+    QTemporaryDir home;
+    QTemporaryDir folder;
+    for (int i = 0; i < state.range(0); ++i)
+        QFile(folder.filePath(u"other-%1.txt"_s.arg(i))).open(QIODevice::WriteOnly);
     ::sync();
-    const double per_line =
-        earlier_runs ? double(heap_after - heap_before) / (earlier_runs * (count + 2.0)) : 0;
-    return made[earlier_runs] = { app, per_line };
-}
-
-void BM_window_run_after(benchmark::State &state)
-{
-    const Prepared window = prepared(int(state.range(0)));
-    window_run(state, *window.app, false);
-    if (window.heap_bytes_per_line > 0)
-        state.counters["heap_bytes_per_log_line"] = window.heap_bytes_per_line;
-}
-
-void BM_window_run_painted_after(benchmark::State &state)
-{
-    window_run(state, *prepared(int(state.range(0))).app, true);
+    std::unique_ptr<OstrolanApp> app = new_window(home);
+    Controls { *app }.entry()->setText(folder.path());
+    app->generate_files();
+    int runs = 0;
+    for (auto _ : state) {
+        // The log kept fresh, as above: only the folder differs.
+        if (++runs % 50 == 0) {
+            state.PauseTiming();
+            app = new_window(home);
+            Controls { *app }.entry()->setText(folder.path());
+            state.ResumeTiming();
+        }
+        app->generate_files();
+    }
 }
 
 // The system calls a run makes into a fresh folder (strace shows them), for a mix of the nine
@@ -190,14 +220,21 @@ void BM_floor_run(benchmark::State &state)
 
 } // namespace
 
+// Arg 0: a fresh log, 1: a full one.
 BENCHMARK(BM_floor_run)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(BM_window_run_after)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(BM_window_run_painted_after)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_window_run)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_window_run_painted)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_window_run_crowded)->Arg(0)->Arg(50000)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
+// Qt prepared as the program prepares it (Ostrolan.cpp), so that its paint is the window's.
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    os::prepare_qt();
     QApplication qt(argc, argv);
+    QAccessible::installFactory(OstrolanApp::accessible_interface);
+    use_japanese_qt_texts(qt);
+    theme::follow_system(qt);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -117,6 +117,7 @@ private Q_SLOTS:
     void log_selection_stays_put_data();
     void log_selection_stays_put();
     void paste_from_an_empty_clipboard();
+    void copied_lines_keep_their_marks();
     void entry_holds_one_line_data();
     void entry_holds_one_line();
     void typed_text_keeps_a_line_of_its_own_data();
@@ -691,6 +692,27 @@ void TestWindow::paste_from_an_empty_clipboard()
     QCOMPARE(log()->toPlainText(), before);
 }
 
+// A run's end and error lines copied from the log carry their marks as the characters they are.
+void TestWindow::copied_lines_keep_their_marks()
+{
+    QTest::mouseClick(radio(10), Qt::LeftButton, {}, QPoint(8, 8));
+    entry()->setText(target.path());
+    app->generate_files();
+    const QString file = target.filePath(u"a-file"_s);
+    QVERIFY(put(file, "x"));
+    entry()->setText(file + u"/below"_s);
+    app->generate_files();
+    log()->selectAll();
+    log()->copy();
+    const QStringList copied = QApplication::clipboard()->text().split(u'\n');
+    QVERIFY(copied.size() > 2);
+    QVERIFY2(copied[copied.size() - 3].endsWith(u"] "_s + expected("done").arg(10)),
+             qPrintable(copied.join(u'\n')));
+    QVERIFY2(copied[copied.size() - 2].contains(u"] "_s + expected_prefix("error")),
+             qPrintable(copied.join(u'\n')));
+    QVERIFY(expected("done").startsWith(u"✨ "_s) && expected_prefix("error").startsWith(u"⚠️ "_s));
+}
+
 void TestWindow::entry_holds_one_line_data()
 {
     QTest::addColumn<QString>("pasted");
@@ -758,6 +780,11 @@ void TestWindow::log_keeps_the_newest_lines()
     const QStringList lines = log_lines(*app);
     QVERIFY(lines.last().endsWith(expected("done").arg(30)));
     QVERIFY(!lines.first().contains(started_line));
+    // What a person pastes is held to the same bound.
+    QApplication::clipboard()->setText(QString(u"貼\n"_s).repeated(60000));
+    log()->moveCursor(QTextCursor::End);
+    log()->paste();
+    QCOMPARE(log()->document()->blockCount(), 50000);
 }
 
 void TestWindow::edges_and_marks_stand_out_data()

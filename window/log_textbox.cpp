@@ -41,8 +41,7 @@ public:
     explicit KeptSelection(QPlainTextEdit *log)
         : log(log), anchor(log->document(), log->textCursor().anchor()),
           position(log->document(), log->textCursor().position())
-    {
-    }
+    {}
     ~KeptSelection()
     {
         QTextCursor kept = log->textCursor();
@@ -67,6 +66,7 @@ LogTextbox::LogTextbox(QWidget *parent) : QPlainTextEdit(parent)
     setTabChangesFocus(true);
     // A log has nothing to undo, and an undo record per line would grow without end.
     setUndoRedoEnabled(false);
+    // Qt's bound holds what a person types or pastes; the program's lines are held by trim.
     setMaximumBlockCount(lines_kept);
 }
 
@@ -81,12 +81,18 @@ void LogTextbox::append_line(const QString &msg)
         std::snprintf(stamp, sizeof stamp, "[%02d:%02d:%02d] ", now.hour(), now.minute(), now.second());
         stamp_second = second;
     }
-    // The log is editable: text typed after its last line feed gets one of its own, so that
-    // the new line starts on a line of its own.
-    const bool typed_at_end = document()->lastBlock().length() > 1;
-    const QString line = (typed_at_end ? u"\n"_s : QString()) + QLatin1StringView(stamp) + msg + u'\n';
     // A line outside a batch is a batch of its own.
     const Batch batch(*this);
+    // The log is editable: text typed after its last line feed gets one of its own, so that
+    // the new line starts on a line of its own.
+    const bool typed_at_end = pending.isEmpty() && document()->lastBlock().length() > 1;
+    const QString line = (typed_at_end ? u"\n"_s : QString()) + QLatin1StringView(stamp) + msg + u'\n';
+    // Plain lines wait to go in together, in one insertion, when the batch ends.
+    if (!line.contains(QChar(0xfe0f))) {
+        pending += line;
+        return;
+    }
+    insert_pending();
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
     // A character asking for emoji presentation (U+FE0F after it) gets the emoji font,
@@ -105,12 +111,38 @@ void LogTextbox::append_line(const QString &msg)
     end.insertText(line.mid(done), QTextCharFormat());
 }
 
+void LogTextbox::insert_pending()
+{
+    if (pending.isEmpty())
+        return;
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(pending, QTextCharFormat());
+    pending.clear();
+}
+
+// The oldest lines go in one edit of their own, the cut made by position: Qt's own bound
+// (maximumBlockCount) steps to it block by block, laying out every block it removes, and an
+// edit that also held the new lines would have every block between them laid out anew.
+void LogTextbox::trim()
+{
+    const int excess = document()->blockCount() - lines_kept;
+    if (excess <= 0)
+        return;
+    QTextCursor cut(document());
+    cut.beginEditBlock();
+    cut.setPosition(document()->findBlockByNumber(excess).position(), QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+    cut.endEditBlock();
+}
+
 // One edit block lays the batch's lines out once rather than line by line, and with the view's
 // painting held, nothing scrolls until the end is shown, once, when the batch ends.
 void LogTextbox::begin_batch()
 {
     batch_open = true;
     viewport()->setUpdatesEnabled(false);
+    setMaximumBlockCount(0);
     if (textCursor().hasSelection())
         kept = std::make_unique<KeptSelection>(this);
     batch_edit = QTextCursor(document());
@@ -121,7 +153,10 @@ void LogTextbox::begin_batch()
 // and Qt would measure them to show the selection.
 void LogTextbox::end_batch()
 {
+    insert_pending();
     batch_edit.endEditBlock();
+    trim();
+    setMaximumBlockCount(lines_kept);
     kept.reset();
     QScrollBar *scroll = verticalScrollBar();
     scroll->setValue(scroll->maximum());

@@ -43,10 +43,13 @@ protected:
 private:
     void begin_batch();
     void end_batch();
+    void insert_pending();
+    void trim();
 
     qint64 stamp_second = -1;
     char stamp[16] = {};
     bool batch_open = false;
+    QString pending;
     QTextCursor batch_edit;
     std::unique_ptr<KeptSelection> kept;
 };

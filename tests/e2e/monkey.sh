@@ -78,21 +78,28 @@ point() {
 # A press of F9 while the window has the focus and no dialog stands over it must start a run: a
 # dead shortcut would pass every other check. The log is read through AT-SPI, as the clipboard is
 # the monkey's. press_f9 notes the runs logged before such a press; the loop checks after it.
+# Keys reach the program late while a screen reader listens (Qt hands each to the AT-SPI
+# registry first): a Return typed before may still open the chooser over the window after the
+# look, and the press then goes to the chooser, which ends the check.
 f9_runs=0
 runs_before_f9=
 runs_logged() { /usr/bin/python3 "$E2E_DIR/log_text.py" | outcomes; }
+alone() { [ "$(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | wc -l)" -eq 1 ]; }
 press_f9() {
     runs_before_f9=
-    if [ "$(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | wc -l)" -eq 1 ] && focused; then
+    if alone && focused; then
         runs_before_f9=$(runs_logged)
     fi
     xdotool key "$F9_KEY"
 }
 check_f9() {
     [ -n "$runs_before_f9" ] || return 0
-    wait_until 30 'test "$(runs_logged)" -gt "$runs_before_f9"' \
-        || { say "F9 started no run: $(runs_logged) runs logged, $runs_before_f9 before it"; fail "see above"; }
-    f9_runs=$((f9_runs + 1))
+    if wait_until 30 'test "$(runs_logged)" -gt "$runs_before_f9"'; then
+        f9_runs=$((f9_runs + 1))
+    elif alone; then
+        say "F9 started no run: $(runs_logged) runs logged, $runs_before_f9 before it"
+        fail "see above"
+    fi
     runs_before_f9=
 }
 
@@ -149,15 +156,23 @@ if kill -0 "$APP_PID" 2>/dev/null && ! xwininfo -id "$WINDOW" 2>/dev/null | grep
     wait_until 60 '! kill -0 "$APP_PID" 2>/dev/null' || fail "the window is gone but the program runs on"
 fi
 kill -0 "$APP_PID" 2>/dev/null || ended_well
-# A chooser the last keys opened is cancelled, by the window manager and, where it holds the focus,
-# by Escape as well (which also ends a drag or a menu inside it); the window is asked for the focus
-# until it has it.
+# A chooser the last keys opened is cancelled, by the window manager and by Escape (which also
+# ends a drag of the log's text that lost its button's release to the monkey's speed: its icon is
+# a window, or a drag or a menu inside the chooser), until the window has the focus alone. Then
+# Ctrl+Q must end it; it is pressed again only if a chooser came up over the window meanwhile
+# (see press_f9) and took it.
 # shellcheck disable=SC2016 # evaluated by wait_until
-wait_until 30 'close_dialogs; focused || xdotool key Escape; xdotool windowactivate "$WINDOW" 2>/dev/null; focused' \
-    || fail "the window did not get the focus back (focus on $(xdotool getwindowfocus getwindowname 2>&1);" \
-        "the program's windows: $(for w in $(xdotool search --pid "$PROGRAM_PID" 2>/dev/null); do
-            echo "$w $(xdotool getwindowname "$w") $(xwininfo -id "$w" | grep 'Map State')"; done))"
-xdotool key Escape ctrl+q
+for _ in 1 2 3; do
+    wait_until 30 'close_dialogs; { alone && focused; } || xdotool key Escape
+        xdotool windowactivate "$WINDOW" 2>/dev/null; alone && focused' \
+        || fail "the window did not get the focus back (focus on $(xdotool getwindowfocus getwindowname 2>&1);" \
+            "the program's windows: $(for w in $(xdotool search --pid "$PROGRAM_PID" 2>/dev/null); do
+                echo "$w $(xdotool getwindowname "$w") $(xwininfo -id "$w" | grep 'Map State')"; done))"
+    xdotool key ctrl+q
+    wait_until 30 '! kill -0 "$APP_PID" 2>/dev/null' && break
+    alone || continue
+    fail "Ctrl+Q did not end the program, its window focused and alone, after $actions actions of seed $seed"
+done
 expect_exit 0 "Ctrl+Q after $actions actions of seed $seed"
 [[ "$(cat "$config" 2>&1)" =~ $POSITION_FILE_FORM ]] || fail "position file: $(cat "$config" 2>&1)"
 [ "$f9_runs" -gt 0 ] || fail "no F9 was pressed where it must start a run"

@@ -69,33 +69,47 @@ start_on_mutter() {
     fi
 }
 last_pointer_event() { grep -o 'wl_pointer[@#][0-9]*\.\(enter\|motion\|leave\)([^)]*)' "$WORK/wayland.log" | tail -n 1; }
+pointer_events() { grep -c 'wl_pointer[@#][0-9]*\.\(enter\|motion\|leave\)(' "$WORK/wayland.log" || true; }
 # pointer_at_in_window: where the window last said the pointer was, as "X Y" in its surface.
 pointer_at_in_window() {
     last_pointer_event | awk -F '[(, ]+' '/enter|motion/ {printf "%d %d\n", $(NF - 1), $NF}'
 }
+# move_seen DX DY: moves the pointer, and waits until the window has heard of it: on a busy
+# machine its word of an earlier place may still be the last one for a while.
+move_seen() {
+    local seen
+    seen=$(pointer_events)
+    input move "$1" "$2"
+    wait_until 30 "test \"\$(pointer_events)\" -gt $seen"
+}
 # pointer_in_window X Y: the pointer at X, Y of the window's surface (its frame's top-left
-# corner), where mutter has put it; true once the window says the pointer is there. mutter's
-# pointer lands a pixel short now and then: it is moved on by what is missing.
+# corner), where mutter has put it; true once the window says the pointer is there. Each step is
+# taken from where the window last said the pointer is, once it has heard of the step before: a
+# window that mutter still moves into place, or a pointer that lands a pixel short, is followed.
 pointer_in_window() {
     local sx sy
-    # Out of the window first, so that the next entry is the one from the screen's middle, whatever
-    # the window's appearing under the pointer told it before.
+    # Out of the window first: whatever its appearing under the pointer told it is old news.
+    pointer_out
+    for _ in $(seq 10); do
+        read -r sx sy <<<"$(pointer_at_in_window)"
+        if [ -z "$sx" ]; then
+            # In again from the screen's middle, which the window covers.
+            pointer_out
+            move_seen 512 384 || continue
+            read -r sx sy <<<"$(pointer_at_in_window)"
+            [ -n "$sx" ] || fail "the window is not under the screen's middle: $(last_pointer_event)"
+        fi
+        [ "$sx $sy" != "$1 $2" ] || return 0
+        move_seen $(($1 - sx)) $(($2 - sy)) || true
+    done
+    return 1
+}
+# pointer_out: the pointer in the screen's top-left corner, outside the window, once the window
+# has heard that it left.
+pointer_out() {
     input move -5000 -5000
     wait_until 30 'last_pointer_event | grep -q "leave(" || ! last_pointer_event | grep -q .' \
         || fail "the pointer did not leave the window"
-    input move 512 384
-    wait_until 30 'last_pointer_event | grep -q "\(enter\|motion\)("' || fail "the pointer did not enter the window"
-    read -r sx sy <<<"$(pointer_at_in_window)"
-    point_at $((512 - sx + $1)) $((384 - sy + $2))
-    for _ in 1 2 3; do
-        # shellcheck disable=SC2034 # read by the condition
-        WANT_AT="$1 $2"
-        wait_until 2 'test "$(pointer_at_in_window)" = "$WANT_AT"' && return 0
-        read -r sx sy <<<"$(pointer_at_in_window)"
-        [ -n "$sx" ] || return 1
-        input move $(($1 - sx)) $(($2 - sy))
-    done
-    return 1
 }
 # surface_spans WIDTH HEIGHT: the window's extent on the screen is that, as the pointer finds it:
 # inside at its last pixel, outside one further.
@@ -155,11 +169,17 @@ input key $F9
 wait_until 30 'test "$(items)" -eq 20' || fail "expected 20 items (Wayland), found $(items)"
 check_items "$HOME/Desktop"
 input key $CONTROL $Q
+wait_until 30 '! kill -0 "$APP_PID" 2>/dev/null' \
+    || fail "Ctrl+Q did not end the program (Wayland); the window heard last:" \
+        "$(grep -o 'wl_keyboard[@#][0-9]*\.[a-z_]*([^)]*)' "$WORK/wayland.log" | tail -n 8)"
 expect_exit 0 "Ctrl+Q (Wayland)"
 start_on_mutter
 # Qt's close button, right in its title bar.
 pointer_in_window $((586 - 17)) 15 || fail "the pointer did not get to the close button: $(last_pointer_event)"
 input click
+wait_until 30 '! kill -0 "$APP_PID" 2>/dev/null' \
+    || fail "the frame's close button did not end the program; the window heard last:" \
+        "$(grep -o 'wl_pointer[@#][0-9]*\.[a-z_]*([^)]*)' "$WORK/wayland.log" | tail -n 6)"
 expect_exit 0 "the frame's close button (Wayland)"
 expect_eq "$(cat "$config")" '{"x": 5, "y": 6}' "position file (Wayland)"
 echo "PASS: mutter"

@@ -36,7 +36,9 @@ for way in button binding; do
     # shellcheck disable=SC2034 # read by the condition
     before=$(requests unset_maximized)
     if [ "$way" = button ]; then wl_click $MAXIMIZE_AT; else xdotool key super+shift+m; fi
-    wait_until 30 'test "$(requests unset_maximized)" -gt "$before"' || fail "the maximize ($way) was not handed back"
+    wait_until 30 'test "$(requests unset_maximized)" -gt "$before"' \
+        || fail "the maximize ($way) was not handed back; the window's last words with Weston:" \
+            "$(grep -E 'xdg_toplevel|wl_pointer[@#][0-9]*\.(button|enter)' "$WORK/wayland.log" | tail -n 8)"
     kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after the maximize ($way)"
     wait_until 30 'locate_on_wayland && test "$CLIENT_SIZE" = 580x540' || fail "client area after maximize ($way): $CLIENT_SIZE"
     echo "ok: maximize by the $way"
