@@ -55,29 +55,31 @@ const auto close_description = u"ショートカット: Ctrl+Q"_s;
 constexpr int counts[] = { 10, 20, 30 };
 constexpr int initial_count = 20;
 
-// Stacks widgets top to bottom with the gaps above and below each, as a list of rows.
-class Column
-{
-public:
-    explicit Column(QWidget *window) : layout(new QVBoxLayout(window))
-    {
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-    }
-    void add(QWidget *widget, int sides, int above, int below, Qt::Alignment alignment = {})
-    {
-        auto *row = new QHBoxLayout;
-        row->setContentsMargins(sides, 0, sides, 0);
-        row->addWidget(widget, 0, alignment);
-        layout->addSpacing(above);
-        layout->addLayout(row);
-        layout->addSpacing(below);
-    }
-    void finish() { layout->addStretch(); }
+// The window's design, in pixels: its margins, the gaps between its rows top to bottom, and the
+// sizes of its controls and of their fonts.
+namespace design {
+constexpr QMargins margins(20, 15, 20, 15);
+constexpr int below_heading = 5;
+constexpr int below_folder = 10;
+constexpr int below_count = 15;
+constexpr int below_generate = 15;
+constexpr int below_log_heading = 5;
+constexpr int below_log = 10;
 
-private:
-    QVBoxLayout *layout;
-};
+constexpr int entry_width = 430;
+constexpr int browse_width = 80;
+constexpr int entry_to_browse = 10;
+constexpr int count_label_to_choices = 25;
+constexpr int between_choices = 20;
+constexpr int generate_height = 42;
+constexpr QSize log_size(540, 200);
+constexpr QSize close_size(200, 38);
+
+constexpr int heading_font = 18;
+constexpr int text_font = 11;
+constexpr int count_font = 12;
+constexpr int big_button_font = 14;
+} // namespace design
 
 // The folder itself if it exists, else the nearest one above it that does, as a run would take
 // the typed path.
@@ -175,97 +177,104 @@ OstrolanApp::OstrolanApp(const QString &config_path, const QString &desktop_path
 
 void OstrolanApp::setup_ui()
 {
-    Column column(this);
-
     auto *heading = new QLabel(heading_text);
-    heading->setFont(theme::ui_font(18, true));
+    heading->setFont(theme::ui_font(design::heading_font, true));
     heading->setAccessibleName(heading_name);
-    column.add(heading, 0, 15, 5, Qt::AlignHCenter);
 
-    auto *folder_row = new QFrame;
-    auto *folder_layout = new QHBoxLayout(folder_row);
-    folder_layout->setContentsMargins(0, 0, 0, 0);
-    folder_layout->setSpacing(10);
+    // The folder: its entry, and the chooser's button beside it.
     path_var = new QLineEdit(desktop_path);
-    path_var->setFont(theme::ui_font(11));
-    path_var->setFixedWidth(430);
+    path_var->setFont(theme::ui_font(design::text_font));
+    path_var->setFixedWidth(design::entry_width);
     path_var->setAccessibleName(folder_entry_name);
     path_var->setObjectName(u"path_var"_s);
     path_var->setValidator(new OneLine(path_var));
-    auto *browse = make_button(browse_text, theme::ui_font(11));
-    browse->setFixedWidth(80);
+    auto *browse = make_button(browse_text, theme::ui_font(design::text_font));
+    browse->setFixedWidth(design::browse_width);
     browse->setObjectName(u"btn_browse"_s);
     connect(browse, &QPushButton::clicked, this, &OstrolanApp::browse_folder);
+    auto *folder_row = new QFrame;
+    auto *folder_layout = new QHBoxLayout(folder_row);
+    folder_layout->setContentsMargins({});
+    folder_layout->setSpacing(design::entry_to_browse);
     folder_layout->addWidget(path_var);
     folder_layout->addWidget(browse);
     folder_layout->addStretch();
-    column.add(folder_row, 20, 0, 5);
 
-    auto *count_row = new QFrame;
-    auto *count_layout = new QHBoxLayout(count_row);
-    count_layout->setContentsMargins(0, 0, 0, 0);
-    count_layout->setSpacing(0);
+    // The count: the three choices in a group of their own, which the label beside it names.
     auto *count_label = new QLabel(count_text);
-    count_label->setFont(theme::ui_font(12, true));
-    count_layout->addWidget(count_label);
-    count_layout->addSpacing(15 + 10);
-    // The three choices in a group of their own, which the label beside it names.
+    count_label->setFont(theme::ui_font(design::count_font, true));
     auto *choices = new QFrame;
     choices->setAccessibleName(count_group_name);
     choices->setObjectName(u"count_var"_s);
     count_label->setBuddy(choices);
     auto *choices_layout = new QHBoxLayout(choices);
-    choices_layout->setContentsMargins(0, 0, 0, 0);
-    choices_layout->setSpacing(20);
+    choices_layout->setContentsMargins({});
+    choices_layout->setSpacing(design::between_choices);
     count_var = new QButtonGroup(this);
     for (int count : counts) {
         auto *choice = new QRadioButton(count_choice_text.arg(count));
-        choice->setFont(theme::ui_font(12));
+        choice->setFont(theme::ui_font(design::count_font));
         choice->setChecked(count == initial_count);
         choice->setObjectName(u"count_%1"_s.arg(count));
         count_var->addButton(choice, count);
         choice->installEventFilter(this);
         choices_layout->addWidget(choice);
     }
-    count_layout->addWidget(choices);
-    count_layout->addStretch();
     follow_chosen_count();
     connect(count_var, &QButtonGroup::buttonToggled, this, &OstrolanApp::follow_chosen_count);
-    column.add(count_row, 20, 5, 5);
+    auto *count_row = new QFrame;
+    auto *count_layout = new QHBoxLayout(count_row);
+    count_layout->setContentsMargins({});
+    count_layout->setSpacing(design::count_label_to_choices);
+    count_layout->addWidget(count_label);
+    count_layout->addWidget(choices);
+    count_layout->addStretch();
 
-    btn_generate = make_button(generate_text, theme::ui_font(14, true));
-    btn_generate->setFixedHeight(42);
+    btn_generate = make_button(generate_text, theme::ui_font(design::big_button_font, true));
+    btn_generate->setFixedHeight(design::generate_height);
     btn_generate->setStyleSheet(theme::generate_button_style());
     btn_generate->setAccessibleName(generate_name);
     btn_generate->setAccessibleDescription(generate_description);
     btn_generate->setObjectName(u"btn_generate"_s);
     connect(btn_generate, &QPushButton::clicked, this, &OstrolanApp::generate_files);
-    column.add(btn_generate, 20, 10, 10);
 
     auto *log_heading = new QLabel(log_heading_text);
-    log_heading->setFont(theme::ui_font(11, true));
-    column.add(log_heading, 20, 5, 0, Qt::AlignLeft);
-
+    log_heading->setFont(theme::ui_font(design::text_font, true));
     log_textbox = new LogTextbox;
     log_textbox->setFont(theme::log_font());
-    log_textbox->setFixedSize(540, 200);
+    log_textbox->setFixedSize(design::log_size);
     log_textbox->setAccessibleName(log_name);
     log_textbox->setObjectName(u"log_textbox"_s);
     log_heading->setBuddy(log_textbox);
-    column.add(log_textbox, 20, 5, 10, Qt::AlignHCenter);
 
-    log_message(started_line);
-
-    btn_close = make_button(close_text, theme::ui_font(14, true));
-    btn_close->setFixedSize(200, 38);
+    btn_close = make_button(close_text, theme::ui_font(design::big_button_font, true));
+    btn_close->setFixedSize(design::close_size);
     btn_close->setStyleSheet(theme::close_button_style());
     btn_close->setAccessibleName(close_name);
     btn_close->setAccessibleDescription(close_description);
     btn_close->setObjectName(u"btn_close"_s);
     connect(btn_close, &QPushButton::clicked, this, &OstrolanApp::exit_app);
-    column.add(btn_close, 0, 0, 15, Qt::AlignHCenter);
 
-    column.finish();
+    // Top to bottom; the room left over stays below the close button.
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(design::margins);
+    column->setSpacing(0);
+    column->addWidget(heading, 0, Qt::AlignHCenter);
+    column->addSpacing(design::below_heading);
+    column->addWidget(folder_row);
+    column->addSpacing(design::below_folder);
+    column->addWidget(count_row);
+    column->addSpacing(design::below_count);
+    column->addWidget(btn_generate);
+    column->addSpacing(design::below_generate);
+    column->addWidget(log_heading, 0, Qt::AlignLeft);
+    column->addSpacing(design::below_log_heading);
+    column->addWidget(log_textbox, 0, Qt::AlignHCenter);
+    column->addSpacing(design::below_log);
+    column->addWidget(btn_close, 0, Qt::AlignHCenter);
+    column->addStretch();
+
+    log_message(started_line);
     announcement = new Announcement(this);
 }
 
