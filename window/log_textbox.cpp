@@ -142,6 +142,7 @@ void LogTextbox::begin_batch()
 {
     batch_open = true;
     viewport()->setUpdatesEnabled(false);
+    // The batch's lines are held to the bound by trim, once they are in.
     setMaximumBlockCount(0);
     if (textCursor().hasSelection())
         kept = std::make_unique<KeptSelection>(this);
