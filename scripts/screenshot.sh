@@ -43,7 +43,7 @@ shoot() {
     xdotool key "$F9_KEY"
     x_wait 30 sh -c "test \"\$(ls '$work/$name/Desktop' | wc -l)\" -eq 20" || { echo "no run ($name)" >&2; return 1; }
     local x y
-    read -r x y <<<"$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')"
+    read -r x y <<<"$(x_origin "$window")"
     if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + 580)) -gt 800 ] || [ $((y + 540)) -gt 700 ]; then
         echo "the window stands partly off the 800x700 screen, at $x,$y ($name)" >&2
         return 1

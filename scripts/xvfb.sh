@@ -42,6 +42,11 @@ stop_x() {
     kill "${X_PIDS[@]}" 2>/dev/null || true
 }
 
+# x_origin WINDOW: the top-left corner of X window WINDOW's inside on the screen, as "X Y".
+x_origin() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
+}
+
 # x_wait SECONDS COMMAND...: runs COMMAND until it succeeds; false when time runs out.
 x_wait() {
     local deadline=$((SECONDS + $1))

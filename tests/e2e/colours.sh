@@ -2,6 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The two coloured buttons' fills on screen, and under the mouse pointer.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/appearance.sh"
 start_x
 start_app path
 

@@ -5,6 +5,7 @@
 # icons land where desktops find them, /usr/bin/ostrolan runs a fill and quits with status 0 and
 # keeps no position there, and apt-get remove leaves nothing.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/made.sh"
 BUILD=${OSTROLAN_BUILD:-}
 
 [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null || skip "installing the package needs root and apt-get"

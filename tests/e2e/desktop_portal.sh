@@ -7,6 +7,8 @@
 # KDE's colours in kdeglobals, announced as Plasma announces a new colour scheme. Last, GNOME's
 # default, where the portal has no preference and the desktop's files (light) decide.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/appearance.sh"
+source "$(dirname "$0")/compositors.sh"
 export GSETTINGS_BACKEND=keyfile XDG_CONFIG_HOME=$HOME/.config
 mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
 printf '[Settings]\ngtk-application-prefer-dark-theme=0\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"

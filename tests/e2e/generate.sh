@@ -3,6 +3,7 @@
 # F9 from the entry and from the log, the count chosen with the keys, the button clicked:
 # each run fills HOME/Desktop and logs every item.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/made.sh"
 start_x
 start_app path
 

@@ -6,6 +6,8 @@
 # shortcut service, what the window is through a KWin script, the frame's close as the close
 # button does it (a script); the run through the button's accessible action.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/compositors.sh"
+source "$(dirname "$0")/made.sh"
 config=$PROGRAM_DIR/ostrolan_config.json
 
 start_accessibility_bus
@@ -25,13 +27,8 @@ kwin_script() {
     local before
     said() { grep -o 'ostrolan-test-said .*' "$WORK/kwin.log" | sed 's/^ostrolan-test-said //; s/"$//'; }
     before=$(said | wc -l)
-    # ostrolan: the program's window, if KWin has it (KWin 6 says window where KWin 5 says client).
-    printf 'function say(text) { print("ostrolan-test-said " + text); }
-var all = workspace.windowList ? workspace.windowList() : workspace.clientList();
-var ostrolan = null;
-for (var i = 0; i < all.length; ++i) { if (all[i].caption == "Ostrolan") ostrolan = all[i]; }
-function activate() { if (workspace.windowList) workspace.activeWindow = ostrolan; else workspace.activeClient = ostrolan; }
-%s\n' "$1" >"$WORK/script.js"
+    # What every script starts with: say(), ostrolan and activate() (kwin_prelude.js).
+    { cat "$E2E_DIR/kwin_prelude.js"; echo "$1"; } >"$WORK/script.js"
     kwin --object-path /Scripting --method org.kde.kwin.Scripting.loadScript "$WORK/script.js" ostrolan-test
     kwin --object-path /Scripting --method org.kde.kwin.Scripting.start
     wait_until 10 'test "$(said | wc -l)" -gt "$before"' \
@@ -91,9 +88,7 @@ mkdir -p "$HOME/Desktop"
 # KWin 6 may hold the focus back from a window that no person's action started: nothing here
 # needs it.
 start_on_kwin() {
-    (cd "$WORK" && exec env -u DISPLAY -u XAUTHORITY WAYLAND_DISPLAY=ostrolan-test XDG_SESSION_TYPE=wayland \
-        WAYLAND_DEBUG=client "$PROGRAM_DIR/ostrolan") 2>"$WORK/wayland.log" &
-    APP_PID=$!
+    run_on_wayland
     wait_until 30 '! window_as_kwin_has_it | grep -qx none' || fail "KWin has no window titled Ostrolan"
 }
 start_on_kwin
@@ -108,12 +103,7 @@ wait_until 30 'grep -q " -> xdg_toplevel[@#][0-9]*\.unset_maximized(" "$WORK/way
 kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after the maximize (Wayland)"
 wait_until 30 'window_as_kwin_has_it | grep -q "^Ostrolan 580x540 "' \
     || fail "the window as KWin has it after the maximize (Wayland): $(window_as_kwin_has_it)"
-/usr/bin/python3 -c 'import sys; sys.path.insert(0, sys.argv[1])
-import pyatspi
-from atspi import window
-from expected import expected
-window()[1][(expected("generate_name"), pyatspi.ROLE_PUSH_BUTTON)].queryAction().doAction(0)' "$E2E_DIR" \
-    || fail "the run button could not be pressed"
+/usr/bin/python3 "$E2E_DIR/press_run.py" || fail "the run button could not be pressed"
 wait_until 30 'test "$(items)" -eq 20' || fail "expected 20 items (Wayland), found $(items)"
 check_items "$HOME/Desktop"
 close_by_frame

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Shared by the end-to-end tests: a private X server with a window manager, a fresh HOME,
-# and the real program driven through X alone.
+# and the real program driven through X alone. A test sources what else it uses after this:
+# compositors.sh (Wayland), appearance.sh (the colours painted), made.sh (what a run made).
 # shellcheck shell=bash
 set -euo pipefail
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -103,80 +104,6 @@ CONF
     X_PIDS+=($!)
 }
 
-# start_weston: Weston as a client of the test's X server, so that xdotool drives it through X;
-# sets WESTON (its X window). Only start_app wayland is told of it: Qt takes Wayland wherever
-# WAYLAND_DISPLAY is set.
-start_weston() {
-    # No on-screen keyboard: it would stand over the window whenever a text box has the focus.
-    printf '[core]\nidle-time=0\n[input-method]\npath=\n' >"$WORK/weston.ini"
-    weston --debug --config="$WORK/weston.ini" --backend=x11-backend.so --width=1000 --height=750 \
-        --socket=ostrolan-test >"$WORK/weston.log" 2>&1 &
-    X_PIDS+=($!)
-    wait_until 30 'test -S "$XDG_RUNTIME_DIR/ostrolan-test"' || fail "Weston did not start: $(tail -5 "$WORK/weston.log")"
-    # xdotool's search does not find it; xwininfo does.
-    wait_until 30 'WESTON=$(xwininfo -root -tree | awk "/\"Weston Compositor/ {print \$1; exit}"); test -n "$WESTON"' \
-        || fail "no Weston window"
-    WESTON=$((WESTON))
-}
-
-# start_compositor NAME COMMAND...: a Wayland compositor that runs Xwayland, COMMAND ending where
-# it takes a program to start; DISPLAY and XAUTHORITY become its Xwayland's, as it hands them to
-# that program, which lives as long as the compositor does. Its output goes to WORK/NAME.log.
-start_compositor() {
-    local name=$1
-    shift
-    printf '#!/bin/sh\necho "$DISPLAY $XAUTHORITY" >"%s"\nexec tail -f /dev/null --pid="$PPID"\n' "$WORK/xwayland" \
-        >"$WORK/tell.sh"
-    chmod +x "$WORK/tell.sh"
-    "$@" "$WORK/tell.sh" >"$WORK/$name.log" 2>&1 &
-    X_PIDS+=($!)
-    wait_until 60 'test -s "$WORK/xwayland"' || fail "$name did not start: $(tail -n 5 "$WORK/$name.log")"
-    read -r DISPLAY XAUTHORITY <"$WORK/xwayland"
-    export DISPLAY
-    if [ -n "$XAUTHORITY" ]; then export XAUTHORITY; else unset XAUTHORITY; fi
-}
-
-# locate_on_wayland: finds the window on Weston's screen where Weston says it put it (its scene
-# graph, weston-debug), and the controls in it through AT-SPI: sets the controls' points in
-# Weston's window, CLIENT_AT, CLIENT_SIZE, MAXIMIZE_AT and CLOSE_BUTTON_AT (the buttons of the frame
-# that Qt draws, from its top right corner).
-locate_on_wayland() {
-    wait_until 30 'weston_view >"$WORK/view"' || fail "the window is not on Weston's screen: $(cat "$WORK/view")"
-    local top right cx cy cw ch name x y
-    read -r top right cx cy cw ch <"$WORK/view"
-    # shellcheck disable=SC2034 # for the tests
-    CLIENT_AT="$cx $cy" CLIENT_SIZE="${cw}x$ch" \
-        MAXIMIZE_AT="$((right - 40)) $((top + 15))" CLOSE_BUTTON_AT="$((right - 17)) $((top + 15))"
-    locate_controls
-    for name in GENERATE_AT CLOSE_AT BROWSE_AT ENTRY_AT LOG_AT; do
-        read -r x y <<<"${!name}"
-        printf -v "$name" '%s' "$((cx + x)) $((cy + y))"
-    done
-}
-
-# weston_view: the program's window in Weston's scene graph, as "TOP RIGHT" of its surface (the
-# frame's right edge inclusive) and "X Y WIDTH HEIGHT" of its opaque part, the client area; false
-# while there is none.
-weston_view() {
-    WAYLAND_DISPLAY=ostrolan-test timeout 10 weston-debug scene-graph 2>/dev/null | awk '
-        /top-level window .Ostrolan. of ostrolan/ {view = 1; next}
-        view && /position:/ {gsub(/[(),]/, " "); top = $3; right = $5 - 1; next}
-        view && /opaque:/ {gsub(/[]():,]/, " "); print top, right, $2, $3, $5 - $2, $6 - $3; found = 1; exit}
-        view && /View [0-9]/ {view = 0}
-        END {exit !found}'
-}
-
-# wl_click X Y: a click at a point of Weston's window. Weston on X takes the pointer's place
-# when it enters its window and moves it by the motions after that: the pointer leaves the
-# window, then enters it at the point.
-wl_click() {
-    local wx wy
-    read -r wx wy <<<"$(xwininfo -id "$WESTON" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')"
-    xdotool mousemove 0 0
-    xdotool mousemove $((wx + $1)) $((wy + $2))
-    xdotool click 1
-}
-
 find_window() {
     WINDOW=$(xdotool search --onlyvisible --name '^Ostrolan$' 2>/dev/null | head -1)
     [ -n "$WINDOW" ]
@@ -217,9 +144,7 @@ start_app() {
         no-home) (cd "$WORK" && exec env -u HOME "$PROGRAM_DIR/ostrolan") & ;;
         empty-home) (cd "$WORK" && HOME='' exec "$PROGRAM_DIR/ostrolan") & ;;
         wine) (cd "$WORK" && exec wine "$PROGRAM_DIR/ostrolan.exe") >>"$WORK/wine.log" 2>&1 & ;;
-        wayland) (cd "$WORK" && exec env -u DISPLAY WAYLAND_DISPLAY=ostrolan-test XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client \
-            "$PROGRAM_DIR/ostrolan") 2>"$WORK/wayland.log" &
-            APP_PID=$!
+        wayland) run_on_wayland
             locate_on_wayland
             return ;;
     esac
@@ -293,9 +218,7 @@ expect_owned_by_window() {
 }
 
 # client_origin: the client area's top-left corner on the screen, as "X Y".
-client_origin() {
-    xwininfo -id "$WINDOW" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
-}
+client_origin() { x_origin "$WINDOW"; }
 
 # click X Y: a real click at client coordinates.
 click() {
@@ -315,6 +238,7 @@ locate_controls() {
 # are found on screen by their looks (find_controls.py). The pointer must not be on a button.
 locate_by_looks() {
     local ox oy
+    # shellcheck disable=SC2034 # read by the condition
     read -r ox oy <<<"$(client_origin)"
     wait_until 10 'import -window root -crop "$(client_size)+$ox+$oy" +repage -depth 8 ppm:- \
         | python3 "$E2E_DIR/find_controls.py" >"$WORK/controls" 2>"$WORK/controls.log"' \
@@ -335,53 +259,7 @@ copy_text() {
 
 log_text() { copy_text $LOG_AT; }
 
-# outcomes: how many lines of the log text on stdin end a run (its end or its error line).
-outcomes() {
-    local end error
-    end=$(expected "done" '%1') error=$(expected error '%1')
-    grep -c -F -e "${end%%%1*}" -e "${error%%%1*}" || true
-}
-
 log_line_count() { log_text | grep -c '^\[[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\] ' || true; }
-
-# pixel X Y: the colour at client X Y as #rrggbb.
-pixel() {
-    local ox oy
-    read -r ox oy <<<"$(client_origin)"
-    import -window root -crop "1x1+$((ox + $1))+$((oy + $2))" +repage -depth 8 txt:- 2>/dev/null \
-        | grep -o '#[0-9A-Fa-f]\{6\}' | head -1 | tr 'A-F' 'a-f'
-}
-
-# The window's own colour in the light and the dark appearance.
-# shellcheck disable=SC2034 # for the tests
-DARK="#1f2329" LIGHT="#f2f4f7"
-
-# window_colour x11|wayland: the window's own colour, just inside its client area, as #rrggbb.
-window_colour() {
-    if [ "$1" = x11 ]; then
-        pixel 4 4
-    else
-        local cx cy
-        read -r cx cy <<<"$CLIENT_AT"
-        import -window "$WESTON" -crop "1x1+$((cx + 4))+$((cy + 4))" +repage -depth 8 txt:- 2>/dev/null \
-            | grep -o '#[0-9A-Fa-f]\{6\}' | head -1 | tr 'A-F' 'a-f'
-    fi
-}
-
-# expect_appearance x11|wayland dark|light WHAT: waits for the window to show that appearance.
-expect_appearance() {
-    # shellcheck disable=SC2034 # read by the condition
-    SHOWN_ON=$1 WANT_COLOUR=$([ "$2" = dark ] && echo "$DARK" || echo "$LIGHT")
-    wait_until 30 'test "$(window_colour "$SHOWN_ON")" = "$WANT_COLOUR"' \
-        || fail "$3: the window shows $(window_colour "$1"), not $2"
-    echo "ok: $3"
-}
-
-# close_on x11|wayland: closes the window, by Ctrl+Q on X11 and by its frame's button on Wayland.
-close_on() {
-    if [ "$1" = x11 ]; then xdotool key ctrl+q; else locate_on_wayland && wl_click $CLOSE_BUTTON_AT; fi
-    expect_exit 0 "closing on $1"
-}
 
 expect_eq() {
     [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"
@@ -393,35 +271,6 @@ expected() {
     text=$(sed -n "s/^$1=//p" "$E2E_DIR/../expected_texts")
     [ -n "$text" ] || fail "no expected text $1"
     printf '%s' "${text//%1/${2-}}"
-}
-
-# items: how many things the Desktop holds.
-items() { find "$HOME/Desktop" -mindepth 1 -maxdepth 1 | wc -l; }
-
-# check_items FOLDER: every item in FOLDER is one a run makes, with the right content.
-check_items() {
-    local path name said word excel txt bat png jpg mp4 wmv folder txt_content bat_content
-    for name in word excel txt bat png jpg mp4 wmv folder txt_content bat_content; do
-        printf -v "$name" '%s' "$(expected "$name")"
-    done
-    for path in "$1"/*; do
-        name=${path##*/}
-        case "$name" in
-            "$word"_0[0-3][0-9].docx | "$excel"_0[0-3][0-9].xlsx | "$mp4"_0[0-3][0-9].mp4 | "$wmv"_0[0-3][0-9].wmv)
-                [ -f "$path" ] && [ ! -s "$path" ] || fail "$name should be an empty file" ;;
-            "$txt"_0[0-3][0-9].txt) expect_eq "$(cat "$path")" "$txt_content" "$name"
-                expect_eq "$(stat -c %s "$path")" 18 "size of $name" ;;
-            "$bat"_0[0-3][0-9].bat) expect_eq "$(cat "$path")" "$bat_content" "$name"
-                expect_eq "$(stat -c %s "$path")" 9 "size of $name" ;;
-            # pngcheck's status is its verdict; its notes (a zlib of another version) are not.
-            "$png"_0[0-3][0-9].png) said=$(pngcheck -q "$path" 2>&1) || fail "pngcheck rejects $name: $said" ;;
-            # djpeg ends with 2 on a warning about the data.
-            "$jpg"_0[0-3][0-9].jpg) djpeg "$path" >/dev/null || fail "djpeg rejects $name" ;;
-            "$folder" | "$folder ("[0-9]")" | "$folder ("[0-9][0-9]")")
-                [ -d "$path" ] && [ -z "$(ls -A "$path")" ] || fail "$name should be an empty folder" ;;
-            *) fail "unexpected item: $name" ;;
-        esac
-    done
 }
 
 POSITION_FILE_FORM='^\{"x": -?[0-9]+, "y": -?[0-9]+\}$'

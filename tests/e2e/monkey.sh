@@ -5,6 +5,7 @@
 # Then Ctrl+Q ends it with status 0 and its position file is whole. OSTROLAN_MONKEY_SEED
 # replays a stream, OSTROLAN_X_MONKEY_ACTIONS sets its length.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/made.sh"
 # As another user, so that paths it types and runs can't reach your own files.
 [ "$(id -u)" -eq 0 ] || skip "the X monkey needs root to start the program as another user"
 seed=${OSTROLAN_MONKEY_SEED:-$((($(date +%s) + $$) % 32768))}

@@ -5,6 +5,9 @@
 # through mutter as a person's do (its remote desktop interface, mutter_input.py), so its own
 # key bindings see them too.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/appearance.sh"
+source "$(dirname "$0")/compositors.sh"
+source "$(dirname "$0")/made.sh"
 config=$PROGRAM_DIR/ostrolan_config.json
 # Keysyms.
 F9=0xffc6 CONTROL=0xffe3 Q=0x71 SUPER=0xffeb UP=0xff52 SHIFT=0xffe1
@@ -57,9 +60,7 @@ start_x11_on_mutter() {
 
 # start_on_mutter: the program on Wayland, once its window has the keyboard.
 start_on_mutter() {
-    (cd "$WORK" && exec env -u DISPLAY WAYLAND_DISPLAY=ostrolan-test XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client \
-        "$PROGRAM_DIR/ostrolan") 2>"$WORK/wayland.log" &
-    APP_PID=$!
+    run_on_wayland
     wait_until 30 'grep -q "xdg_toplevel[@#][0-9]*\.configure([1-9]" "$WORK/wayland.log"' || fail "mutter did not size the window"
     # As on X11, a click into the window (left of the heading) gives it the keyboard if mutter did not.
     if ! wait_until 5 'grep -q "wl_keyboard[@#][0-9]*\.enter(" "$WORK/wayland.log"'; then

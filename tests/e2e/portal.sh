@@ -4,6 +4,8 @@
 # announces it, on X11 and on Wayland: a stand-in portal on a bus of this test's own starts dark,
 # turns light, dark again, then has no preference, and the desktop's files (light) decide.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/appearance.sh"
+source "$(dirname "$0")/compositors.sh"
 PORTAL_STUB=${PORTAL_STUB:?path to the built portal_stub}
 mkdir -p "$HOME/.config/gtk-3.0"
 printf '[Settings]\ngtk-application-prefer-dark-theme=0\n' >"$HOME/.config/gtk-3.0/settings.ini"

@@ -4,6 +4,8 @@
 # that xdotool drives it through X; the program has no DISPLAY and talks Wayland alone. Its log
 # is read through AT-SPI.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/compositors.sh"
+source "$(dirname "$0")/made.sh"
 config=$PROGRAM_DIR/ostrolan_config.json
 requests() { grep -c " -> xdg_toplevel[@#][0-9]*\.$1(" "$WORK/wayland.log" || true; }
 

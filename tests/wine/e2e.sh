@@ -4,6 +4,8 @@
 # Desktop, a Windows link at an item's name where Wine can make one, the position file beside
 # the exe, the registry's dark setting, and status 0 on every way out.
 source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/../e2e/appearance.sh"
+source "$(dirname "$0")/../e2e/made.sh"
 export WINEPREFIX=$WORK/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine's server outlives the program for a while and saves the registry into the prefix as it
 # ends: removing the prefix meanwhile fails, and with it a test that had passed. It ends first.

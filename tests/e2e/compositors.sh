@@ -1,0 +1,87 @@
+# SPDX-License-Identifier: MIT
+# Wayland compositors for the end-to-end tests, sourced after lib.sh: Weston as a client of the
+# test's X server, compositors that run Xwayland (mutter, KWin), and the program on Wayland.
+# shellcheck shell=bash
+
+# start_weston: Weston as a client of the test's X server, so that xdotool drives it through X;
+# sets WESTON (its X window). Only start_app wayland is told of it: Qt takes Wayland wherever
+# WAYLAND_DISPLAY is set.
+start_weston() {
+    # No on-screen keyboard: it would stand over the window whenever a text box has the focus.
+    printf '[core]\nidle-time=0\n[input-method]\npath=\n' >"$WORK/weston.ini"
+    weston --debug --config="$WORK/weston.ini" --backend=x11-backend.so --width=1000 --height=750 \
+        --socket=ostrolan-test >"$WORK/weston.log" 2>&1 &
+    X_PIDS+=($!)
+    wait_until 30 'test -S "$XDG_RUNTIME_DIR/ostrolan-test"' || fail "Weston did not start: $(tail -5 "$WORK/weston.log")"
+    # xdotool's search does not find it; xwininfo does.
+    wait_until 30 'WESTON=$(xwininfo -root -tree | awk "/\"Weston Compositor/ {print \$1; exit}"); test -n "$WESTON"' \
+        || fail "no Weston window"
+    WESTON=$((WESTON))
+}
+
+# start_compositor NAME COMMAND...: a Wayland compositor that runs Xwayland, COMMAND ending where
+# it takes a program to start; DISPLAY and XAUTHORITY become its Xwayland's, as it hands them to
+# that program, which lives as long as the compositor does. Its output goes to WORK/NAME.log.
+start_compositor() {
+    local name=$1
+    shift
+    printf '#!/bin/sh\necho "$DISPLAY $XAUTHORITY" >"%s"\nexec tail -f /dev/null --pid="$PPID"\n' "$WORK/xwayland" \
+        >"$WORK/tell.sh"
+    chmod +x "$WORK/tell.sh"
+    "$@" "$WORK/tell.sh" >"$WORK/$name.log" 2>&1 &
+    X_PIDS+=($!)
+    wait_until 60 'test -s "$WORK/xwayland"' || fail "$name did not start: $(tail -n 5 "$WORK/$name.log")"
+    read -r DISPLAY XAUTHORITY <"$WORK/xwayland"
+    export DISPLAY
+    if [ -n "$XAUTHORITY" ]; then export XAUTHORITY; else unset XAUTHORITY; fi
+}
+
+# locate_on_wayland: finds the window on Weston's screen where Weston says it put it (its scene
+# graph, weston-debug), and the controls in it through AT-SPI: sets the controls' points in
+# Weston's window, CLIENT_AT, CLIENT_SIZE, MAXIMIZE_AT and CLOSE_BUTTON_AT (the buttons of the frame
+# that Qt draws, from its top right corner).
+locate_on_wayland() {
+    wait_until 30 'weston_view >"$WORK/view"' || fail "the window is not on Weston's screen: $(cat "$WORK/view")"
+    local top right cx cy cw ch name x y
+    read -r top right cx cy cw ch <"$WORK/view"
+    # shellcheck disable=SC2034 # for the tests
+    CLIENT_AT="$cx $cy" CLIENT_SIZE="${cw}x$ch" \
+        MAXIMIZE_AT="$((right - 40)) $((top + 15))" CLOSE_BUTTON_AT="$((right - 17)) $((top + 15))"
+    locate_controls
+    for name in GENERATE_AT CLOSE_AT BROWSE_AT ENTRY_AT LOG_AT; do
+        read -r x y <<<"${!name}"
+        printf -v "$name" '%s' "$((cx + x)) $((cy + y))"
+    done
+}
+
+# weston_view: the program's window in Weston's scene graph, as "TOP RIGHT" of its surface (the
+# frame's right edge inclusive) and "X Y WIDTH HEIGHT" of its opaque part, the client area; false
+# while there is none.
+weston_view() {
+    WAYLAND_DISPLAY=ostrolan-test timeout 10 weston-debug scene-graph 2>/dev/null | awk '
+        /top-level window .Ostrolan. of ostrolan/ {view = 1; next}
+        view && /position:/ {gsub(/[(),]/, " "); top = $3; right = $5 - 1; next}
+        view && /opaque:/ {gsub(/[]():,]/, " "); print top, right, $2, $3, $5 - $2, $6 - $3; found = 1; exit}
+        view && /View [0-9]/ {view = 0}
+        END {exit !found}'
+}
+
+# wl_click X Y: a click at a point of Weston's window. Weston on X takes the pointer's place
+# when it enters its window and moves it by the motions after that: the pointer leaves the
+# window, then enters it at the point.
+wl_click() {
+    local wx wy
+    read -r wx wy <<<"$(x_origin "$WESTON")"
+    xdotool mousemove 0 0
+    xdotool mousemove $((wx + $1)) $((wy + $2))
+    xdotool click 1
+}
+
+# run_on_wayland: starts the program as a Wayland client alone, of the compositor at the socket
+# ostrolan-test, its protocol traced into WORK/wayland.log; sets APP_PID.
+run_on_wayland() {
+    (cd "$WORK" && exec env -u DISPLAY -u XAUTHORITY WAYLAND_DISPLAY=ostrolan-test XDG_SESSION_TYPE=wayland \
+        WAYLAND_DEBUG=client "$PROGRAM_DIR/ostrolan") 2>"$WORK/wayland.log" &
+    # shellcheck disable=SC2034 # lib.sh's and the test's
+    APP_PID=$!
+}
