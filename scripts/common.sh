@@ -31,10 +31,14 @@ install_packages() {
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     echo "Installing: ${missing[*]}"
-    # Another script may be installing too (CI runs some side by side): wait for its lock.
-    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
-        --no-install-recommends "${missing[@]}" >/dev/null
+    # CI runs some scripts side by side: one of them installs at a time (apt's own lock on its
+    # lists fails at once rather than wait), and any other apt on the machine is waited for.
+    (
+        flock 9
+        "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+            --no-install-recommends "${missing[@]}" >/dev/null
+    ) 9>>/tmp/ostrolan-apt.lock
 }
 
 check_platform() {

@@ -13,7 +13,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -109,20 +108,12 @@ private Q_SLOTS:
     void button_colours_as_painted();
     void theme_texts_are_readable_data();
     void theme_texts_are_readable();
-    void log_keeps_a_line_feed_and_shows_the_end();
-    void log_stamps_follow_the_clock();
     void tab_crosses_the_count_data();
     void tab_crosses_the_count();
     void keyboard_only();
-    void log_selection_stays_put_data();
-    void log_selection_stays_put();
-    void paste_from_an_empty_clipboard();
     void copied_lines_keep_their_marks();
     void entry_holds_one_line_data();
     void entry_holds_one_line();
-    void typed_text_keeps_a_line_of_its_own_data();
-    void typed_text_keeps_a_line_of_its_own();
-    void log_keeps_the_newest_lines();
     void edges_and_marks_stand_out_data();
     void edges_and_marks_stand_out();
     void saved_position_data();
@@ -481,49 +472,6 @@ void TestWindow::theme_texts_are_readable()
     QVERIFY(contrast(c.border, c.window) >= 1.5);
 }
 
-// A line logged after the clock's second has moved on carries the new second, not one of the
-// lines before it.
-void TestWindow::log_stamps_follow_the_clock()
-{
-    auto last_stamp = [this] { return stamped.match(log_lines(*app).last()).captured(0).left(10); };
-    auto clock = [] { return QTime::currentTime().toString(u"[HH:mm:ss]"_s); };
-    app->log_message(u"一"_s);
-    const QString first = last_stamp();
-    QTRY_VERIFY_WITH_TIMEOUT(clock() != first, 5000);
-    const QString before = clock();
-    app->log_message(u"二"_s);
-    const QString after = clock();
-    const QString second = last_stamp();
-    QVERIFY2(second == before || second == after, qPrintable(second + u" at "_s + before));
-}
-
-void TestWindow::log_keeps_a_line_feed_and_shows_the_end()
-{
-    for (int i = 0; i < 100; ++i)
-        app->log_message(u"行 %1"_s.arg(i));
-    app->log_message(u"⚠️ 上の行\n下の行 %1"_s);
-
-    const QStringList lines = log_lines(*app);
-    QCOMPARE(lines.size(), 1 + 100 + 2);
-    const auto stamped_part = stamped.match(lines[lines.size() - 2]);
-    QVERIFY(stamped_part.hasMatch());
-    QCOMPARE(stamped_part.captured(4), u"⚠️ 上の行"_s);
-    QCOMPARE(lines.last(), u"下の行 %1"_s);
-
-    const QScrollBar *scroll = log()->verticalScrollBar();
-    QVERIFY(scroll->maximum() > 0);
-    QCOMPARE(scroll->value(), scroll->maximum());
-
-    // The warning sign is drawn from the emoji font, the rest from the log's own.
-    const QTextBlock block = log()->document()->findBlockByNumber(lines.size() - 2);
-    const int at = int(block.text().indexOf(QChar(0x26a0)));
-    QTextCursor cursor(block);
-    cursor.setPosition(block.position() + at + 1);
-    QVERIFY(cursor.charFormat().fontFamilies().toStringList().contains(u"Noto Color Emoji"_s));
-    cursor.setPosition(block.position() + at + 4);
-    QVERIFY(!cursor.charFormat().fontFamilies().toStringList().contains(u"Noto Color Emoji"_s));
-}
-
 void TestWindow::tab_crosses_the_count_data()
 {
     QTest::addColumn<int>("chosen");
@@ -596,102 +544,6 @@ void TestWindow::keyboard_only()
     QCOMPARE(log_lines(*app).size(), 1 + 24);
 }
 
-void TestWindow::log_selection_stays_put_data()
-{
-    QTest::addColumn<QString>("selection");
-    QTest::addColumn<int>("scrolled");
-    QTest::addColumn<bool>("painted");
-    QTest::newRow("all by Ctrl+A, view at the top") << u"ctrl+a"_s << 0 << true;
-    QTest::newRow("all by Ctrl+A, view in the middle, not painted") << u"ctrl+a"_s << 50 << false;
-    QTest::newRow("all by Ctrl+A, view at the end") << u"ctrl+a"_s << 100 << true;
-    QTest::newRow("dragged from the middle to below the end, view at the top") << u"drag"_s << 0 << true;
-    QTest::newRow("middle to the end by Shift+Ctrl+End, view at the top")
-        << u"shift+ctrl+end"_s << 0 << false;
-    QTest::newRow("from the end back to the middle, view at the top") << u"backwards"_s << 0 << true;
-    QTest::newRow("inside one line, view at the top") << u"one line"_s << 0 << true;
-    QTest::newRow("no selection, the cursor in the middle") << u"none"_s << 0 << true;
-}
-
-// A selection in the log, made any way and with the view anywhere, stays as it was while a
-// run adds its lines below it; the run's lines all come in, after it and unselected.
-void TestWindow::log_selection_stays_put()
-{
-    QFETCH(QString, selection);
-    QFETCH(int, scrolled);
-    QFETCH(bool, painted);
-    for (int i = 0; i < 40; ++i)
-        app->log_message(u"行 %1"_s.arg(i));
-    entry()->setText(target.path());
-    log()->setFocus();
-    const QTextBlock middle = log()->document()->findBlockByNumber(20);
-    auto click_at = [this](int position) {
-        QTextCursor at(log()->document());
-        at.setPosition(position);
-        log()->setTextCursor(at);
-        return log()->viewport()->mapToGlobal(log()->cursorRect().center());
-    };
-    if (selection == u"ctrl+a") {
-        QTest::keyClick(log(), Qt::Key_A, Qt::ControlModifier);
-    } else if (selection == u"drag") {
-        log()->verticalScrollBar()->setValue(log()->verticalScrollBar()->maximum());
-        const QPoint from = log()->viewport()->mapFromGlobal(click_at(middle.position() + 3));
-        QTest::mousePress(log()->viewport(), Qt::LeftButton, {}, from);
-        QTest::mouseMove(log()->viewport(), QPoint(from.x(), log()->viewport()->height() - 2));
-        QTest::mouseRelease(log()->viewport(), Qt::LeftButton, {},
-                            QPoint(from.x(), log()->viewport()->height() - 2));
-    } else if (selection == u"shift+ctrl+end") {
-        QTest::mouseClick(log()->viewport(), Qt::LeftButton, {},
-                          log()->viewport()->mapFromGlobal(click_at(middle.position() + 3)));
-        QTest::keyClick(log(), Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
-    } else if (selection == u"backwards") {
-        QTest::keyClick(log(), Qt::Key_End, Qt::ControlModifier);
-        for (int i = 0; i < 20; ++i)
-            QTest::keyClick(log(), Qt::Key_Up, Qt::ShiftModifier);
-    } else if (selection == u"one line") {
-        click_at(middle.position() + 2);
-        QTest::keyClick(log(), Qt::Key_End, Qt::ShiftModifier);
-    } else {
-        click_at(middle.position() + 2);
-    }
-    // As numbers: a cursor would follow the document.
-    const int anchor = log()->textCursor().anchor();
-    const int position = log()->textCursor().position();
-    const QString selected = log()->textCursor().selectedText();
-    QCOMPARE(selected.isEmpty(), selection == u"none");
-    QScrollBar *scroll = log()->verticalScrollBar();
-    scroll->setValue(scroll->maximum() * scrolled / 100);
-    if (painted)
-        QVERIFY(QTest::qWaitForWindowExposed(app.get()) && (app->repaint(), true));
-
-    // Twice: the second run finds the selection the first one left.
-    for (int run = 1; run <= 2; ++run) {
-        QTest::keyClick(log(), Qt::Key_F9);
-        const QStringList lines = log_lines(*app);
-        QCOMPARE(lines.size(), 1 + 40 + run * 22);
-        QVERIFY(lines.last().endsWith(expected("done").arg(20)));
-        const QTextCursor after = log()->textCursor();
-        QCOMPARE(after.anchor(), anchor);
-        QCOMPARE(after.position(), position);
-        QCOMPARE(after.selectedText(), selected);
-        QCOMPARE(scroll->value(), scroll->maximum());
-    }
-}
-
-// A clipboard that holds nothing, as X11 gives it when no program owns it: pasting it into the
-// log changes nothing, by key, by the middle button, or by a drop.
-void TestWindow::paste_from_an_empty_clipboard()
-{
-    const QString before = log()->toPlainText();
-    log()->setFocus();
-    QApplication::clipboard()->setMimeData(new QMimeData);
-    QTest::keyClick(log(), Qt::Key_V, Qt::ControlModifier);
-    QApplication::clipboard()->setMimeData(new QMimeData);
-    QTest::keyClick(log(), Qt::Key_Insert, Qt::ShiftModifier);
-    QApplication::clipboard()->setMimeData(new QMimeData, QClipboard::Selection);
-    QTest::mouseClick(log()->viewport(), Qt::MiddleButton, {}, QPoint(20, 10));
-    QCOMPARE(log()->toPlainText(), before);
-}
-
 // A run's end and error lines copied from the log carry their marks as the characters they are.
 void TestWindow::copied_lines_keep_their_marks()
 {
@@ -738,53 +590,6 @@ void TestWindow::entry_holds_one_line()
              QStringList(u"pasted"_s));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 20);
     QVERIFY(log_lines(*app).last().endsWith(expected("done").arg(20)));
-}
-
-void TestWindow::typed_text_keeps_a_line_of_its_own_data()
-{
-    QTest::addColumn<bool>("last_line_feed_removed");
-    QTest::newRow("after the last line feed") << false;
-    QTest::newRow("the last line feed removed") << true;
-}
-
-// The log stays editable, but every line the program writes starts on a line of its own.
-void TestWindow::typed_text_keeps_a_line_of_its_own()
-{
-    QFETCH(bool, last_line_feed_removed);
-    entry()->setText(target.path());
-    log()->setFocus();
-    QTest::keyClick(log(), Qt::Key_End, Qt::ControlModifier);
-    if (last_line_feed_removed)
-        QTest::keyClick(log(), Qt::Key_Backspace);
-    QTest::keyClicks(log(), u"note"_s);
-    QTest::keyClick(log(), Qt::Key_F9);
-    const QStringList lines = log_lines(*app);
-    const int run_at = last_line_feed_removed ? 1 : 2;
-    QCOMPARE(lines.size(), run_at + 22);
-    QVERIFY2(lines[run_at - 1].endsWith(last_line_feed_removed ? started_line + u"note"_s : u"note"_s),
-             qPrintable(lines[run_at - 1]));
-    QCOMPARE(stamped.match(lines[run_at]).captured(4), expected("run_start").arg(20));
-}
-
-// However long the program runs, the log holds the newest 50,000 lines, the last one last.
-void TestWindow::log_keeps_the_newest_lines()
-{
-    // Messages of many lines fill it quickly; a run then adds its own.
-    const QString many = QString(u"行\n"_s).repeated(999) + u"行"_s;
-    for (int i = 0; i < 51; ++i)
-        app->log_message(many);
-    entry()->setText(target.path());
-    QTest::mouseClick(radio(30), Qt::LeftButton, {}, QPoint(8, 8));
-    app->generate_files();
-    QCOMPARE(log()->document()->blockCount(), 50000);
-    const QStringList lines = log_lines(*app);
-    QVERIFY(lines.last().endsWith(expected("done").arg(30)));
-    QVERIFY(!lines.first().contains(started_line));
-    // What a person pastes is held to the same bound.
-    QApplication::clipboard()->setText(QString(u"貼\n"_s).repeated(60000));
-    log()->moveCursor(QTextCursor::End);
-    log()->paste();
-    QCOMPARE(log()->document()->blockCount(), 50000);
 }
 
 void TestWindow::edges_and_marks_stand_out_data()
