@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+// Where the window may stand and how large it may be: the place kept across a window manager's
+// maximize or full screen, and the size held.
+#include "placement.h"
+
+#include <QTest>
+#include <QWidget>
+
+class TestPlacement : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void program_places_windows_but_on_wayland();
+    void place_given_before_the_window_is_shown();
+    void place_kept_across_a_state_data();
+    void place_kept_across_a_state();
+    void size_fixed_without_maximize();
+};
+
+namespace {
+const QSize size(580, 540);
+}
+
+void TestPlacement::program_places_windows_but_on_wayland()
+{
+    QVERIFY(placement::program_places_windows());
+}
+
+// Placed by the program before it is shown (a saved position), the window stood there.
+void TestPlacement::place_given_before_the_window_is_shown()
+{
+    QWidget window;
+    window.resize(size);
+    window.move(210, 130);
+    const placement::NormalPlace place(&window, size);
+    QCOMPARE(place.place(), QPoint(210, 130));
+}
+
+void TestPlacement::place_kept_across_a_state_data()
+{
+    QTest::addColumn<Qt::WindowState>("state");
+    QTest::newRow("maximized") << Qt::WindowMaximized;
+    QTest::newRow("full screen") << Qt::WindowFullScreen;
+}
+
+// A window manager's maximize or full screen moves the window into the screen's corner: the
+// place is the one it had at its own size, before.
+void TestPlacement::place_kept_across_a_state()
+{
+    QFETCH(Qt::WindowState, state);
+    QWidget window;
+    window.resize(size);
+    const placement::NormalPlace place(&window, size);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.move(150, 90);
+    QTRY_COMPARE(place.place(), QPoint(150, 90));
+
+    window.setWindowState(state);
+    QTRY_VERIFY(window.size() != size);
+    QVERIFY(window.pos() != QPoint(150, 90));
+    QCOMPARE(place.place(), QPoint(150, 90));
+
+    window.setWindowState(Qt::WindowNoState);
+    QTRY_COMPARE(window.size(), size);
+    window.move(160, 100);
+    QTRY_COMPARE(place.place(), QPoint(160, 100));
+}
+
+// Where the program places its window, its size is fixed and no maximize is offered.
+void TestPlacement::size_fixed_without_maximize()
+{
+    QWidget window;
+    placement::fix_size(&window, size);
+    QCOMPARE(window.minimumSize(), size);
+    QCOMPARE(window.maximumSize(), size);
+    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+QTEST_MAIN(TestPlacement)
+#include "tst_placement.moc"
