@@ -34,11 +34,7 @@ dpkg-deb -f "$deb" Depends | grep -qw fonts-noto-color-emoji \
 apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -q "$@"; }
 remove() { apt_get remove ostrolan >"$WORK/remove.log" 2>&1; }
 trap 'remove || true; cleanup' EXIT
-python3 -c 'import fcntl, sys, time
-with open("/var/lib/dpkg/lock-frontend", "w") as lock:
-    fcntl.lockf(lock, fcntl.LOCK_EX)
-    print("held", flush=True)
-    time.sleep(5)' >"$WORK/lock-holder" &
+python3 "$E2E_DIR/hold_dpkg_lock.py" 5 >"$WORK/lock-holder" &
 wait_until 30 'grep -q held "$WORK/lock-holder"' || fail "could not take dpkg's lock to hold it"
 apt_get install --no-install-recommends "$deb" >"$WORK/install.log" 2>&1 \
     || fail "apt-get install: $(cat "$WORK/install.log")"
