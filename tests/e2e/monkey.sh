@@ -157,22 +157,21 @@ if kill -0 "$APP_PID" 2>/dev/null && ! xwininfo -id "$WINDOW" 2>/dev/null | grep
     wait_until 60 '! kill -0 "$APP_PID" 2>/dev/null' || fail "the window is gone but the program runs on"
 fi
 kill -0 "$APP_PID" 2>/dev/null || ended_well
-# A chooser the last keys opened is cancelled, by the window manager and by Escape (which also
-# ends a drag of the log's text that lost its button's release to the monkey's speed: its icon is
-# a window, or a drag or a menu inside the chooser), until the window has the focus alone. Then
-# Ctrl+Q must end it; it is pressed again only if a chooser came up over the window meanwhile
-# (see press_f9) and took it.
+# A chooser the last keys opened is cancelled, by the window manager and, where it holds the
+# focus, by Escape (which also ends a drag or a menu inside it); the window is asked for the focus
+# until it has it. Then Escape (ending a drag of the log's text that lost its button's release to
+# the monkey's speed) and Ctrl+Q must end it; they are pressed again only if a chooser came up
+# over the window meanwhile (see press_f9) and took them.
 # shellcheck disable=SC2016 # evaluated by wait_until
 for _ in 1 2 3; do
-    wait_until 30 'close_dialogs; { alone && focused; } || xdotool key Escape
-        xdotool windowactivate "$WINDOW" 2>/dev/null; alone && focused' \
+    wait_until 30 'close_dialogs; focused || xdotool key Escape; xdotool windowactivate "$WINDOW" 2>/dev/null; focused' \
         || fail "the window did not get the focus back (focus on $(xdotool getwindowfocus getwindowname 2>&1);" \
             "the program's windows: $(for w in $(xdotool search --pid "$PROGRAM_PID" 2>/dev/null); do
                 echo "$w $(xdotool getwindowname "$w") $(xwininfo -id "$w" | grep 'Map State')"; done))"
-    xdotool key ctrl+q
+    xdotool key Escape ctrl+q
     wait_until 30 '! kill -0 "$APP_PID" 2>/dev/null' && break
-    alone || continue
-    fail "Ctrl+Q did not end the program, its window focused and alone, after $actions actions of seed $seed"
+    focused || continue
+    fail "Ctrl+Q did not end the program, its window focused, after $actions actions of seed $seed"
 done
 expect_exit 0 "Ctrl+Q after $actions actions of seed $seed"
 [[ "$(cat "$config" 2>&1)" =~ $POSITION_FILE_FORM ]] || fail "position file: $(cat "$config" 2>&1)"
