@@ -172,13 +172,21 @@ focused() {
 expect_exit() {
     local deadline=$((SECONDS + 30))
     while kill -0 "$APP_PID" 2>/dev/null; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "the program did not end ($2)"
+        [ "$SECONDS" -lt "$deadline" ] || fail "the program did not end ($2); where its threads wait: $(waits "$APP_PID")"
         sleep 0.1
     done
     local status=0
     wait "$APP_PID" || status=$?
     APP_PID=
     expect_eq "$status" "$1" "exit status ($2)"
+}
+
+# waits PID: what each thread of PID and of its children waits in (the kernel's wchan), counted.
+waits() {
+    local task
+    for task in /proc/"$1"/task/* $(pgrep -P "$1" | sed 's|.*|/proc/&/task/*|'); do
+        [ -r "$task/comm" ] && echo "$(cat "$task/comm" 2>/dev/null):$(cat "$task/wchan" 2>/dev/null)"
+    done | sort | uniq -c | tr -s ' \n' ' '
 }
 
 # client_size: the client area's size, as "WIDTHxHEIGHT".
