@@ -37,9 +37,14 @@ start_openbox() {
         || { echo "openbox is not managing $DISPLAY: $(cat "$1/openbox.log")" >&2; return 1; }
 }
 
-# stop_x: ends what start_xvfb and start_openbox started.
+# stop_x: ends what start_xvfb and start_openbox started, and what was added to X_PIDS after
+# them, the last started first, each waited for: a client of the X server (Weston) spins for
+# half a minute when the server goes first.
 stop_x() {
-    kill "${X_PIDS[@]}" 2>/dev/null || true
+    local i
+    for ((i = ${#X_PIDS[@]} - 1; i >= 0; i--)); do
+        kill "${X_PIDS[i]}" 2>/dev/null && wait "${X_PIDS[i]}" 2>/dev/null || true
+    done
 }
 
 # x_origin WINDOW: the top-left corner of X window WINDOW's inside on the screen, as "X Y".

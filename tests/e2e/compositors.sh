@@ -66,15 +66,26 @@ weston_view() {
         END {exit !found}'
 }
 
-# wl_click X Y: a click at a point of Weston's window. Weston on X takes the pointer's place
-# when it enters its window and moves it by the motions after that: the pointer leaves the
-# window, then enters it at the point.
+# wl_click X Y: a click at a point of Weston's window, as a person makes it: the pointer comes
+# in, moves to the point and clicks once the program has been told it is there. Weston on X
+# takes the pointer's place when it enters its window, but gives a surface the pointer only on
+# a motion after that (Weston 14), and drops a click that comes first.
 wl_click() {
-    local wx wy
+    local wx wy seen
     read -r wx wy <<<"$(x_origin "$WESTON")"
     xdotool mousemove 0 0
+    xdotool mousemove $((wx + $1 - 1)) $((wy + $2))
+    # shellcheck disable=SC2034 # read by the condition
+    seen=$(pointer_events)
     xdotool mousemove $((wx + $1)) $((wy + $2))
+    wait_until 30 'test "$(pointer_events)" -gt "$seen"' \
+        || fail "the program was not told of the pointer at $1 $2 of Weston's window"
     xdotool click 1
+}
+
+# pointer_events: how many pointer enters and motions the program on Wayland has taken.
+pointer_events() {
+    grep -c 'wl_pointer[@#][0-9]*\.\(enter\|motion\)(' "$WORK/wayland.log" || true
 }
 
 # run_on_wayland: starts the program as a Wayland client alone, of the compositor at the socket
