@@ -49,9 +49,13 @@ expect_eq "$(find "$WORK" -maxdepth 1 -name 'pasted*' -printf '%f|')" "pasted|" 
 expect_eq "$(copy_text $ENTRY_AT)" "$WORK/pasted" "the entry after the paste"
 
 # Text typed at the end of the log keeps a line of its own; the run's lines start on theirs.
+# The note is seen in the log before F9, as a person sees it: with a screen reader's bus about,
+# Qt hands typed keys on only once the bus has seen them, and a click in the log (log_text) that
+# came first would put them where it clicked.
 click $LOG_AT
 xdotool key ctrl+End
 xdotool type note
+wait_until 10 '/usr/bin/python3 "$E2E_DIR/log_text.py" | grep -qx note' || fail "the typed note is not in the log"
 xdotool key "$F9_KEY"
 wait_until 10 'test "$(end_lines 10)" -eq 3' || fail "no run after typing into the log"
 log_text | grep -qx note || fail "the typed note is not a line of its own: $(log_text | grep note)"
