@@ -6,6 +6,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QVersionNumber>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,5 +55,13 @@ int main(int argc, char *argv[])
     theme::follow_system(app);
     OstrolanApp window(default_config_path(), default_desktop_path());
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    // Qt's Wayland client before 6.8 may hang for good in its teardown: the main thread can
+    // leave a read prepared after the event thread has stopped, and the other event thread then
+    // waits on it. Nothing is left to save (Wayland keeps no position), so the program ends here.
+    if (QGuiApplication::platformName() == u"wayland"_s && QLibraryInfo::version() < QVersionNumber(6, 8)) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

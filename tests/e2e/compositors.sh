@@ -28,10 +28,14 @@ start_compositor() {
     printf '#!/bin/sh\necho "$DISPLAY $XAUTHORITY" >"%s"\nexec tail -f /dev/null --pid="$PPID"\n' "$WORK/xwayland" \
         >"$WORK/tell.sh"
     chmod +x "$WORK/tell.sh"
+    # Where Xwayland's sockets go, as a desktop's start makes it: KWin starts no Xwayland without
+    # it, and a fresh /tmp (a test run first in a new root) has none.
+    [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
     "$@" "$WORK/tell.sh" >"$WORK/$name.log" 2>&1 &
     X_PIDS+=($!)
     wait_until 60 'test -s "$WORK/xwayland"' || fail "$name did not start: $(tail -n 5 "$WORK/$name.log")"
     read -r DISPLAY XAUTHORITY <"$WORK/xwayland"
+    [ -n "$DISPLAY" ] || fail "$name started no Xwayland: $(grep -i xwayland "$WORK/$name.log" | tail -n 3)"
     export DISPLAY
     if [ -n "$XAUTHORITY" ]; then export XAUTHORITY; else unset XAUTHORITY; fi
 }

@@ -172,7 +172,8 @@ focused() {
 expect_exit() {
     local deadline=$((SECONDS + 30))
     while kill -0 "$APP_PID" 2>/dev/null; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "the program did not end ($2); where its threads wait: $(waits "$APP_PID")"
+        [ "$SECONDS" -lt "$deadline" ] || fail "the program did not end ($2); where its threads wait: $(waits "$APP_PID")" \
+            "$(stacks "$APP_PID")"
         sleep 0.1
     done
     local status=0
@@ -187,6 +188,13 @@ waits() {
     for task in /proc/"$1"/task/* $(pgrep -P "$1" | sed 's|.*|/proc/&/task/*|'); do
         [ -r "$task/comm" ] && echo "$(cat "$task/comm" 2>/dev/null):$(cat "$task/wchan" 2>/dev/null)"
     done | sort | uniq -c | tr -s ' \n' ' '
+}
+
+# stacks PID: the call stacks of PID's threads, where gdb is installed.
+stacks() {
+    command -v gdb >/dev/null || return 0
+    echo
+    timeout 60 gdb -batch -nx -p "$1" -ex 'thread apply all bt 25' 2>&1 | grep -E '^(Thread|#)'
 }
 
 # client_size: the client area's size, as "WIDTHxHEIGHT".
