@@ -11,8 +11,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
-#include <QTime>
+#include <QDateTime>
 
+#include <chrono>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -84,7 +85,12 @@ void TestLogTextbox::cleanup()
 void TestLogTextbox::stamps_follow_the_clock()
 {
     auto last_stamp = [this] { return stamped.match(lines_of(*log).last()).captured(0).left(10); };
-    auto clock = [] { return QTime::currentTime().toString(u"[HH:mm:ss]"_s); };
+    // The clock cut to the second, as a clock shows it: QTime::currentTime rounds to the
+    // millisecond (Qt 6.8), so in the last half millisecond of a second it reads the next one.
+    auto clock = [] {
+        const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+        return QDateTime::fromSecsSinceEpoch(now.time_since_epoch().count()).toString(u"[HH:mm:ss]"_s);
+    };
     log->append_line(u"一"_s);
     const QString first = last_stamp();
     QTRY_VERIFY_WITH_TIMEOUT(clock() != first, 5000);
