@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The real program under KDE's compositor: KWin with its virtual backend, on a bus of the test's
-# own, with its Breeze frame; on X11 through KWin's Xwayland, driven with xdotool, and natively
-# on Wayland. KWin's own ways are used where X can't reach: its key bindings through its
-# shortcut service, what the window is through a KWin script, the frame's close as the close
-# button does it (a script); the run through the button's accessible action.
+# own, with its Breeze frame; on X11 through KWin's Xwayland, and natively on Wayland. KWin's own
+# ways are used where X can't reach: keys from its fake input device (kwin_keys.py), its key
+# bindings through its shortcut service, what the window is through a KWin script, the frame's
+# close as the close button does it (a script); the run on Wayland through the button's
+# accessible action.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/compositors.sh"
 source "$(dirname "$0")/made.sh"
@@ -13,9 +14,34 @@ config=$PROGRAM_DIR/ostrolan_config.json
 start_accessibility_bus
 # kwin_wayland carries a file capability that a container may not grant: a copy has none.
 cp /usr/bin/kwin_wayland "$WORK/kwin_wayland"
+# The keyboard is KWin's fake input device, which KWin offers only to a program whose desktop
+# entry asks for it (as KDE Connect's does): kwin_keys.py, run by a Python of its own, since
+# KWin takes the first entry it finds for an executable, and Debian has one for Python.
+cp "$(readlink -f /usr/bin/python3)" "$WORK/ostrolan-tests-keyboard"
+mkdir -p "$HOME/.local/share/applications"
+printf '[Desktop Entry]\nType=Application\nName=Ostrolan tests keyboard\nExec=%s\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n' \
+    "$WORK/ostrolan-tests-keyboard" >"$HOME/.local/share/applications/ostrolan-tests-keyboard.desktop"
+# KWin finds desktop entries in KDE's cache of them, which a session's start builds from the
+# applications its menu holds (a menu of all of them, where KDE's own older libraries ask for one).
+mkdir -p "$HOME/.config/menus"
+printf '<Menu><Name>Applications</Name><DefaultAppDirs/><Include><All/></Include></Menu>\n' \
+    >"$HOME/.config/menus/applications.menu"
+"$(command -v kbuildsycoca6 kbuildsycoca5 | head -n 1)" --noincremental >"$WORK/kbuildsycoca.log" 2>&1 \
+    || fail "KDE's cache of desktop entries could not be built: $(tail -n 3 "$WORK/kbuildsycoca.log")"
 start_compositor kwin env QT_LOGGING_RULES="kwin_scripting.debug=true" "$WORK/kwin_wayland" --virtual --xwayland \
     --socket ostrolan-test --width 1024 --height 768
+# Plugged in for the whole session: a keyboard coming and going takes the focus with it.
+coproc KEYBOARD { "$WORK/ostrolan-tests-keyboard" "$E2E_DIR/kwin_keys.py" ostrolan-test; }
+X_PIDS+=("$KEYBOARD_PID")
+read -r -t 30 -u "${KEYBOARD[0]}" ready && [ "$ready" = ready ] \
+    || fail "KWin gave the tests no keyboard (its fake input device)"
 
+# kwin_key CHORD: CHORD (F9, ctrl+q) pressed on the keyboard, where the active window takes it.
+kwin_key() {
+    local reply
+    echo "$1" >&"${KEYBOARD[1]}"
+    read -r -t 30 -u "${KEYBOARD[0]}" reply && [ "$reply" = "pressed $1" ] || fail "KWin took no keys ($1)"
+}
 kwin() { gdbus call --session --dest org.kde.KWin "$@" >/dev/null; }
 # kwin_shortcut NAME: KWin's key binding NAME, as its keys would have it.
 kwin_shortcut() {
@@ -52,8 +78,6 @@ maximize() {
 
 # X11: the position file is read and written, as on any X11 desktop.
 printf '{"x": 100, "y": 80}' >"$config"
-F9_KEY=$(keycode F9)
-export F9_KEY
 start_app path
 expect_eq "$(xdotool getwindowname "$WINDOW")" "Ostrolan" "title (X11)"
 expect_eq "$(client_size)" "580x540" "client area (X11)"
@@ -64,12 +88,12 @@ at=$(client_origin)
 ! xprop -id "$WINDOW" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE || fail "KWin allows a maximize (X11)"
 maximize
 wmctrl -i -r "$WINDOW" -b add,maximized_vert,maximized_horz
-xdotool key "$F9_KEY"
+kwin_key F9
 wait_until 30 'test "$(items)" -eq 20' || fail "expected 20 items (X11), found $(items)"
 check_items "$HOME/Desktop"
 expect_eq "$(client_size)" "580x540" "client area after a maximize (X11)"
 ! xprop -id "$WINDOW" _NET_WM_STATE | grep -q MAXIMIZED || fail "maximized (X11): $(xprop -id "$WINDOW" _NET_WM_STATE)"
-xdotool key ctrl+q
+kwin_key ctrl+q
 expect_exit 0 "Ctrl+Q (X11)"
 [[ "$(cat "$config")" =~ $POSITION_FILE_FORM ]] || fail "position file (X11): $(cat "$config")"
 start_app path
