@@ -52,6 +52,11 @@ x_origin() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
 }
 
+# x_size WINDOW: the size of X window WINDOW's inside, as "WIDTHxHEIGHT".
+x_size() {
+    xwininfo -id "$1" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w "x" h}'
+}
+
 # x_wait SECONDS COMMAND...: runs COMMAND until it succeeds; false when time runs out.
 x_wait() {
     local deadline=$((SECONDS + $1))

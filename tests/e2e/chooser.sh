@@ -24,8 +24,8 @@ open_chooser() {
 open_chooser
 expect_owned_by_window "$CHOOSER"
 # Its middle lies over the window.
-read -r x y w h <<<"$(xwininfo -id "$CHOOSER" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-    /^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print x, y, w, h}')"
+read -r x y <<<"$(x_origin "$CHOOSER")"
+IFS=x read -r w h <<<"$(x_size "$CHOOSER")"
 read -r wx wy <<<"$(client_origin)"
 mx=$((x + w / 2)) my=$((y + h / 2))
 [ "$mx" -ge "$wx" ] && [ "$mx" -lt $((wx + 580)) ] && [ "$my" -ge "$wy" ] && [ "$my" -lt $((wy + 540)) ] \

@@ -198,9 +198,7 @@ stacks() {
 }
 
 # client_size: the client area's size, as "WIDTHxHEIGHT".
-client_size() {
-    xwininfo -id "$WINDOW" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w "x" h}'
-}
+client_size() { x_size "$WINDOW"; }
 
 # move_by_window_manager: has the window manager move the window, and waits until it has.
 move_by_window_manager() {
