@@ -6,12 +6,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
-#include <QDateTime>
 
 #include <chrono>
 #include <memory>
@@ -62,6 +62,7 @@ private Q_SLOTS:
     void typed_text_keeps_a_line_of_its_own_data();
     void typed_text_keeps_a_line_of_its_own();
     void keeps_the_newest_lines();
+    void draws_old_and_new_lines_as_a_plain_view();
 
 private:
     std::unique_ptr<LogTextbox> log;
@@ -265,6 +266,32 @@ void TestLogTextbox::keeps_the_newest_lines()
     log->moveCursor(QTextCursor::End);
     log->paste();
     QCOMPARE(log->document()->blockCount(), 50000);
+}
+
+// The newest lines keep their shaping and older ones drop it: scrolled back to, or at the end,
+// they are drawn exactly as a plain text view draws the same text.
+void TestLogTextbox::draws_old_and_new_lines_as_a_plain_view()
+{
+    for (int run = 0; run < 8; ++run)
+        log_a_run(*log);
+    QVERIFY(log->document()->blockCount() > 2 * LogTextbox::lines_shaped_kept);
+    QPlainTextEdit plain;
+    plain.setFont(log->font());
+    plain.setFixedSize(log->size());
+    plain.setPlainText(log->toPlainText());
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+    // No text cursor in either picture.
+    log->setCursorWidth(0);
+    plain.setCursorWidth(0);
+    for (const bool at_end : { false, true }) {
+        for (QPlainTextEdit *view : { static_cast<QPlainTextEdit *>(log.get()), &plain }) {
+            QScrollBar *scroll = view->verticalScrollBar();
+            scroll->setValue(at_end ? scroll->maximum() : 0);
+        }
+        const QImage drawn = log->viewport()->grab().toImage();
+        QCOMPARE(drawn, plain.viewport()->grab().toImage());
+    }
 }
 
 QTEST_MAIN(TestLogTextbox)

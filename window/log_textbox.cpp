@@ -136,6 +136,22 @@ void LogTextbox::trim()
     cut.endEditBlock();
 }
 
+// Qt drops a line's shaped text once it is laid out, and shapes it again for every paint, which
+// for "✨" means decoding the colour emoji's bitmap each time: Qt keeps no glyphs of colour fonts.
+// The newest lines, laid out when the batch ends, keep theirs; a line that leaves them drops its
+// own (an empty text: a block's layout takes its text from the block, and lays it out again if
+// it is scrolled back into view).
+void LogTextbox::keep_newest_shaped()
+{
+    QTextBlock block = document()->lastBlock();
+    for (int kept = 0; block.isValid() && kept < lines_shaped_kept; ++kept, block = block.previous())
+        block.layout()->setCacheEnabled(true);
+    for (; block.isValid() && block.layout()->cacheEnabled(); block = block.previous()) {
+        block.layout()->setCacheEnabled(false);
+        block.layout()->setText(QString());
+    }
+}
+
 // One edit block lays the batch's lines out once rather than line by line, and with the view's
 // painting held, nothing scrolls until the end is shown, once, when the batch ends.
 void LogTextbox::begin_batch()
@@ -155,6 +171,7 @@ void LogTextbox::begin_batch()
 void LogTextbox::end_batch()
 {
     insert_pending();
+    keep_newest_shaped();
     batch_edit.endEditBlock();
     trim();
     setMaximumBlockCount(lines_kept);
