@@ -32,13 +32,19 @@ NOBODY_HOME=$WORK/nobody
 APP_PID=
 WINDOW=
 
+# The test's own error output, where fail reports even from inside a wait's condition, whose
+# output x_wait discards.
+exec {TEST_ERR}>&2
+
 fail() {
-    echo "FAIL: $*" >&2
-    # What the program said on Wayland, without its protocol trace.
-    [ -s "$WORK/wayland.log" ] && grep -v '^\[' "$WORK/wayland.log" | tail -n 40 >&2
-    [ -n "${DISPLAY:-}" ] && import -window root "$WORK/failure.png" 2>/dev/null \
-        && cp "$WORK/failure.png" "${TMPDIR:-/tmp}/ostrolan-e2e-failure-$$.png" \
-        && echo "screen at failure: ${TMPDIR:-/tmp}/ostrolan-e2e-failure-$$.png" >&2
+    {
+        echo "FAIL: $*"
+        # What the program said on Wayland, without its protocol trace.
+        [ -s "$WORK/wayland.log" ] && grep -v '^\[' "$WORK/wayland.log" | tail -n 40
+        [ -n "${DISPLAY:-}" ] && import -window root "$WORK/failure.png" 2>/dev/null \
+            && cp "$WORK/failure.png" "${TMPDIR:-/tmp}/ostrolan-e2e-failure-$$.png" \
+            && echo "screen at failure: ${TMPDIR:-/tmp}/ostrolan-e2e-failure-$$.png"
+    } >&"$TEST_ERR"
     exit 1
 }
 

@@ -94,9 +94,10 @@ pointer_in_window() {
     for _ in $(seq 10); do
         read -r sx sy <<<"$(pointer_at_in_window)"
         if [ -z "$sx" ]; then
-            # In again from the screen's middle, which the window covers.
+            # In again at the screen's middle, half the screen from the corner, which the window
+            # covers.
             pointer_out
-            move_seen 512 384 || continue
+            move_seen $((-512 * POINTER_CORNER)) $((-384 * POINTER_CORNER)) || continue
             read -r sx sy <<<"$(pointer_at_in_window)"
             [ -n "$sx" ] || fail "the window is not under the screen's middle: $(last_pointer_event)"
         fi
@@ -105,12 +106,21 @@ pointer_in_window() {
     done
     return 1
 }
-# pointer_out: the pointer in the screen's top-left corner, outside the window, once the window
-# has heard that it left.
+# pointer_out: the pointer in a corner of the screen outside the window, once the window has
+# heard that it left: the top-left one, or the bottom-right one if the window is in the top-left
+# corner itself (where mutter 49 puts it back after a maximize) and tells of the pointer at its
+# own 0, 0. POINTER_CORNER says which: -1 top-left, 1 bottom-right.
 pointer_out() {
+    POINTER_CORNER=-1
     input move -5000 -5000
-    wait_until 30 'last_pointer_event | grep -q "leave(" || ! last_pointer_event | grep -q .' \
-        || fail "the pointer did not leave the window"
+    wait_until 30 'last_pointer_event | grep -q "leave(\|motion([0-9]*, 0\.0*, 0\.0*)" || ! last_pointer_event | grep -q .' \
+        || fail "the pointer did not leave the window: $(last_pointer_event)"
+    if last_pointer_event | grep -q "motion("; then
+        POINTER_CORNER=1
+        input move 5000 5000
+        wait_until 30 'last_pointer_event | grep -q "leave("' \
+            || fail "the pointer did not leave the window at either corner: $(last_pointer_event)"
+    fi
 }
 # surface_spans WIDTH HEIGHT: the window's extent on the screen is that, as the pointer finds it:
 # inside at its last pixel, outside one further.
