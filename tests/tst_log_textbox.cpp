@@ -268,13 +268,13 @@ void TestLogTextbox::keeps_the_newest_lines()
     QCOMPARE(log->document()->blockCount(), 50000);
 }
 
-// The newest lines keep their shaping and older ones drop it: scrolled back to, or at the end,
-// they are drawn exactly as a plain text view draws the same text.
+// The last page of lines keeps its shaping and older lines drop theirs: scrolled back to many
+// pages up, or at the end, they are drawn exactly as a plain text view draws the same text.
 void TestLogTextbox::draws_old_and_new_lines_as_a_plain_view()
 {
     for (int run = 0; run < 8; ++run)
         log_a_run(*log);
-    QVERIFY(log->document()->blockCount() > 2 * LogTextbox::lines_shaped_kept);
+    QVERIFY(log->verticalScrollBar()->maximum() > 10 * log->height() / log->fontMetrics().lineSpacing());
     QPlainTextEdit plain;
     plain.setFont(log->font());
     plain.setFixedSize(log->size());

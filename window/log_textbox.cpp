@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -138,15 +139,21 @@ void LogTextbox::trim()
 
 // Qt drops a line's shaped text once it is laid out, and shapes it again for every paint, which
 // for "✨" means decoding the colour emoji's bitmap each time: Qt keeps no glyphs of colour fonts.
-// The newest lines, laid out when the batch ends, keep theirs; a line that leaves them drops its
-// own (an empty text: a block's layout takes its text from the block, and lays it out again if
-// it is scrolled back into view).
-void LogTextbox::keep_newest_shaped()
+// The last page of lines, which Qt lays out to show the end, keeps theirs; the lines that left it
+// since the last batch drop their own (an empty text: a block's layout takes its text from the
+// block, and lays it out again if it is scrolled back into view). Only lines Qt lays out anyway
+// are asked for their layout: a block keeps a layout once it has one.
+void LogTextbox::keep_last_page_shaped()
 {
+    const int page = viewport()->height() / fontMetrics().lineSpacing() + 1;
+    const int added = std::max(document()->blockCount() - blocks_when_shaped, 0);
     QTextBlock block = document()->lastBlock();
-    for (int kept = 0; block.isValid() && kept < lines_shaped_kept; ++kept, block = block.previous())
+    for (int kept = 0; block.isValid() && kept < page; ++kept, block = block.previous())
         block.layout()->setCacheEnabled(true);
-    for (; block.isValid() && block.layout()->cacheEnabled(); block = block.previous()) {
+    // The last page before the new lines, past those of them that are not on the page now.
+    for (int passed = 0; block.isValid() && passed < added - page; ++passed)
+        block = block.previous();
+    for (int dropped = 0; block.isValid() && dropped < std::min(added, page); ++dropped, block = block.previous()) {
         block.layout()->setCacheEnabled(false);
         block.layout()->setText(QString());
     }
@@ -171,9 +178,10 @@ void LogTextbox::begin_batch()
 void LogTextbox::end_batch()
 {
     insert_pending();
-    keep_newest_shaped();
+    keep_last_page_shaped();
     batch_edit.endEditBlock();
     trim();
+    blocks_when_shaped = document()->blockCount();
     setMaximumBlockCount(lines_kept);
     kept.reset();
     QScrollBar *scroll = verticalScrollBar();

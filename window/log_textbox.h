@@ -15,9 +15,6 @@ class LogTextbox : public QPlainTextEdit
 public:
     // Memory stays flat however long the program runs: a day of runs of 30 every few seconds.
     static constexpr int lines_kept = 50000;
-    // The newest lines keep their shaped text (more than a page of them), so that showing them
-    // does not shape them again.
-    static constexpr int lines_shaped_kept = 64;
 
     explicit LogTextbox(QWidget *parent = nullptr);
     ~LogTextbox() override;
@@ -48,11 +45,12 @@ private:
     void end_batch();
     void insert_pending();
     void trim();
-    void keep_newest_shaped();
+    void keep_last_page_shaped();
 
     qint64 stamp_second = -1;
     char stamp[16] = {};
     bool batch_open = false;
+    int blocks_when_shaped = 0;
     QString pending;
     QTextCursor batch_edit;
     std::unique_ptr<KeptSelection> kept;
