@@ -21,11 +21,12 @@ start_weston() {
 
 # start_compositor NAME COMMAND...: a Wayland compositor that runs Xwayland, COMMAND ending where
 # it takes a program to start; DISPLAY and XAUTHORITY become its Xwayland's, as it hands them to
-# that program, which lives as long as the compositor does. Its output goes to WORK/NAME.log.
+# that program, which lives as long as the test does (KWin 5 starts it detached, so its parent is
+# not the compositor). Its output goes to WORK/NAME.log.
 start_compositor() {
     local name=$1
     shift
-    printf '#!/bin/sh\necho "$DISPLAY $XAUTHORITY" >"%s"\nexec tail -f /dev/null --pid="$PPID"\n' "$WORK/xwayland" \
+    printf '#!/bin/sh\necho "$DISPLAY $XAUTHORITY" >"%s"\nexec tail -f /dev/null --pid=%s\n' "$WORK/xwayland" "$$" \
         >"$WORK/tell.sh"
     chmod +x "$WORK/tell.sh"
     # Where Xwayland's sockets go, as a desktop's start makes it: KWin starts no Xwayland without

@@ -30,17 +30,22 @@ printf '<Menu><Name>Applications</Name><DefaultAppDirs/><Include><All/></Include
     || fail "KDE's cache of desktop entries could not be built: $(tail -n 3 "$WORK/kbuildsycoca.log")"
 start_compositor kwin env QT_LOGGING_RULES="kwin_scripting.debug=true" "$WORK/kwin_wayland" --virtual --xwayland \
     --socket ostrolan-test --width 1024 --height 768
-# Plugged in for the whole session: a keyboard coming and going takes the focus with it.
-coproc KEYBOARD { "$WORK/ostrolan-tests-keyboard" "$E2E_DIR/kwin_keys.py" ostrolan-test; }
-X_PIDS+=("$KEYBOARD_PID")
-read -r -t 30 -u "${KEYBOARD[0]}" ready && [ "$ready" = ready ] \
-    || fail "KWin gave the tests no keyboard (its fake input device)"
+# Plugged in for the whole session: a keyboard coming and going takes the focus with it. Through
+# pipes rather than a coproc: the accessibility bus has the one bash keeps.
+mkfifo "$WORK/keyboard.in" "$WORK/keyboard.out"
+"$WORK/ostrolan-tests-keyboard" "$E2E_DIR/kwin_keys.py" ostrolan-test <"$WORK/keyboard.in" >"$WORK/keyboard.out" &
+X_PIDS+=($!)
+exec {to_keyboard}>"$WORK/keyboard.in" {from_keyboard}<"$WORK/keyboard.out"
+ready=
+read -r -t 30 ready <&"$from_keyboard" || true
+expect_eq "$ready" ready "KWin's keyboard for the tests (its fake input device)"
 
 # kwin_key CHORD: CHORD (F9, ctrl+q) pressed on the keyboard, where the active window takes it.
 kwin_key() {
-    local reply
-    echo "$1" >&"${KEYBOARD[1]}"
-    read -r -t 30 -u "${KEYBOARD[0]}" reply && [ "$reply" = "pressed $1" ] || fail "KWin took no keys ($1)"
+    local reply=
+    echo "$1" >&"$to_keyboard"
+    read -r -t 30 reply <&"$from_keyboard" || true
+    expect_eq "$reply" "pressed $1" "keys pressed on KWin's keyboard"
 }
 kwin() { gdbus call --session --dest org.kde.KWin "$@" >/dev/null; }
 # kwin_shortcut NAME: KWin's key binding NAME, as its keys would have it.
