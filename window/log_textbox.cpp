@@ -150,10 +150,11 @@ void LogTextbox::keep_last_page_shaped()
     QTextBlock block = document()->lastBlock();
     for (int kept = 0; block.isValid() && kept < page; ++kept, block = block.previous())
         block.layout()->setCacheEnabled(true);
-    // The last page before the new lines, past those of them that are not on the page now.
+    // Past the new lines that are not on the page, to the lines that were on it before them.
     for (int passed = 0; block.isValid() && passed < added - page; ++passed)
         block = block.previous();
-    for (int dropped = 0; block.isValid() && dropped < std::min(added, page); ++dropped, block = block.previous()) {
+    const int left = std::min(added, page);
+    for (int dropped = 0; block.isValid() && dropped < left; ++dropped, block = block.previous()) {
         block.layout()->setCacheEnabled(false);
         block.layout()->setText(QString());
     }

@@ -33,7 +33,8 @@ APP_PID=
 WINDOW=
 
 # The test's own error output, where fail reports even from inside a wait's condition, whose
-# output x_wait discards.
+# output x_wait discards. Every child inherits it, as it does the test's output: one that outlives
+# the test holds ctest up until its timeout.
 exec {TEST_ERR}>&2
 
 fail() {
