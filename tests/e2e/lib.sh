@@ -269,8 +269,10 @@ locate_by_looks() {
 
 # copy_text X Y: what the text box at client X Y shows, through select-all and the clipboard.
 copy_text() {
-    # An empty clipboard first, so a stale copy can't pass for this one.
-    xclip -selection clipboard -i /dev/null
+    # An empty clipboard first, so a stale copy can't pass for this one. xclip stays to serve it
+    # until the program takes the clipboard, and must not hold the output this is read through:
+    # a copy that never came would hang the test with no word.
+    xclip -selection clipboard -i /dev/null >/dev/null 2>&1
     # shellcheck disable=SC2086
     click $1 $2
     xdotool key ctrl+a ctrl+c
