@@ -108,7 +108,7 @@ pointer_in_window() {
 }
 # pointer_out: the pointer in a corner of the screen outside the window, once the window has
 # heard that it left: the top-left one, or the bottom-right one if the window is in the top-left
-# corner itself (where mutter 49 puts it back after a maximize) and tells of the pointer at its
+# corner itself (where mutter 51 puts it back after a maximize) and tells of the pointer at its
 # own 0, 0. POINTER_CORNER says which: -1 top-left, 1 bottom-right.
 pointer_out() {
     POINTER_CORNER=-1
