@@ -41,6 +41,28 @@ start_compositor() {
     if [ -n "$XAUTHORITY" ]; then export XAUTHORITY; else unset XAUTHORITY; fi
 }
 
+# start_input WHAT COMMAND...: COMMAND, the test's one program that drives the compositor's input
+# (WHAT, for messages), started through pipes rather than a coproc (the accessibility bus has the
+# one bash keeps), its errors in WORK/input.log. It says "ready" once it can, then answers "done"
+# to each line input sends.
+start_input() {
+    local what=$1 ready=
+    shift
+    mkfifo "$WORK/input.in" "$WORK/input.out"
+    "$@" <"$WORK/input.in" >"$WORK/input.out" 2>"$WORK/input.log" &
+    X_PIDS+=($!)
+    exec {to_input}>"$WORK/input.in" {from_input}<"$WORK/input.out"
+    read -r -t 30 ready <&"$from_input" || true
+    expect_eq "$ready" ready "$what ($(cat "$WORK/input.log"))"
+}
+# input LINE...: LINE to the input program, once it has done it.
+input() {
+    local answer=
+    echo "$*" >&"$to_input"
+    read -r -t 30 answer <&"$from_input" || true
+    expect_eq "$answer" "done" "input $* ($(cat "$WORK/input.log"))"
+}
+
 # locate_on_wayland: finds the window on Weston's screen where Weston says it put it (its scene
 # graph, weston-debug), and the controls in it through AT-SPI: sets the controls' points in
 # Weston's window, CLIENT_AT, CLIENT_SIZE, MAXIMIZE_AT and CLOSE_BUTTON_AT (the buttons of the frame

@@ -30,23 +30,9 @@ printf '<Menu><Name>Applications</Name><DefaultAppDirs/><Include><All/></Include
     || fail "KDE's cache of desktop entries could not be built: $(tail -n 3 "$WORK/kbuildsycoca.log")"
 start_compositor kwin env QT_LOGGING_RULES="kwin_scripting.debug=true" "$WORK/kwin_wayland" --virtual --xwayland \
     --socket ostrolan-test --width 1024 --height 768
-# Plugged in for the whole session: a keyboard coming and going takes the focus with it. Through
-# pipes rather than a coproc: the accessibility bus has the one bash keeps.
-mkfifo "$WORK/keyboard.in" "$WORK/keyboard.out"
-"$WORK/ostrolan-tests-keyboard" "$E2E_DIR/kwin_keys.py" ostrolan-test <"$WORK/keyboard.in" >"$WORK/keyboard.out" &
-X_PIDS+=($!)
-exec {to_keyboard}>"$WORK/keyboard.in" {from_keyboard}<"$WORK/keyboard.out"
-ready=
-read -r -t 30 ready <&"$from_keyboard" || true
-expect_eq "$ready" ready "KWin's keyboard for the tests (its fake input device)"
-
-# kwin_key CHORD: CHORD (F9, ctrl+q) pressed on the keyboard, where the active window takes it.
-kwin_key() {
-    local reply=
-    echo "$1" >&"$to_keyboard"
-    read -r -t 30 reply <&"$from_keyboard" || true
-    expect_eq "$reply" "pressed $1" "keys pressed on KWin's keyboard"
-}
+# Plugged in for the whole session: a keyboard coming and going takes the focus with it. input
+# CHORD (F9, ctrl+q) presses it, where the active window takes it.
+start_input "KWin's keyboard for the tests" "$WORK/ostrolan-tests-keyboard" "$E2E_DIR/kwin_keys.py" ostrolan-test
 kwin() { gdbus call --session --dest org.kde.KWin "$@" >/dev/null; }
 # kwin_shortcut NAME: KWin's key binding NAME, as its keys would have it.
 kwin_shortcut() {
@@ -93,12 +79,12 @@ at=$(client_origin)
 ! xprop -id "$WINDOW" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE || fail "KWin allows a maximize (X11)"
 maximize
 wmctrl -i -r "$WINDOW" -b add,maximized_vert,maximized_horz
-kwin_key F9
+input F9
 wait_until 30 'test "$(items)" -eq 20' || fail "expected 20 items (X11), found $(items)"
 check_items "$HOME/Desktop"
 expect_eq "$(client_size)" "580x540" "client area after a maximize (X11)"
 ! xprop -id "$WINDOW" _NET_WM_STATE | grep -q MAXIMIZED || fail "maximized (X11): $(xprop -id "$WINDOW" _NET_WM_STATE)"
-kwin_key ctrl+q
+input ctrl+q
 expect_exit 0 "Ctrl+Q (X11)"
 [[ "$(cat "$config")" =~ $POSITION_FILE_FORM ]] || fail "position file (X11): $(cat "$config")"
 start_app path

@@ -3,13 +3,13 @@
 (org_kde_kwin_fake_input):
    kwin_keys.py SOCKET
 says "ready" once KWin has the device, then presses each chord read from a line of its input
-(F9, ctrl+q) and says "pressed CHORD" once KWin has taken it.
+(F9, ctrl+q) and says "done" once KWin has taken it.
 KWin 6.7 drops the keyboard that Xwayland asks it for on behalf of XTEST, so xdotool's keys reach
 no window there. The device stays for the whole session, as a person's keyboard does: KWin's
 virtual screen has none of its own, and each time the last keyboard goes the seat loses its
-keyboard, and Xwayland the focus of its windows with it. KWin offers the interface to programs
-it trusts, all of them as kwin.sh starts it. Speaks the Wayland wire format itself: Debian 12
-has no Python binding for it."""
+keyboard, and Xwayland the focus of its windows with it. KWin offers the interface only to a
+program whose desktop entry asks for it (kwin.sh writes one). Speaks the Wayland wire format
+itself: Debian 12 has no Python binding for it."""
 import os
 import socket
 import struct
@@ -99,7 +99,7 @@ def main(name):
         for code in reversed(codes):
             wayland.send(fake_input, KEYBOARD_KEY, code, RELEASED)
         wayland.roundtrip()
-        print("pressed", chord, flush=True)
+        print("done", flush=True)
 
 
 if __name__ == "__main__":

@@ -17,21 +17,9 @@ start_accessibility_bus
 [ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
 start_compositor mutter mutter --headless --virtual-monitor 1024x768 --wayland --wayland-display=ostrolan-test --
 
-# Through pipes rather than a coproc: the accessibility bus has the one bash keeps.
-mkfifo "$WORK/input.in" "$WORK/input.out"
-/usr/bin/python3 "$E2E_DIR/mutter_input.py" <"$WORK/input.in" >"$WORK/input.out" 2>"$WORK/input.log" &
-X_PIDS+=($!)
-exec {to_input}>"$WORK/input.in" {from_input}<"$WORK/input.out"
-# input COMMAND: a key chord, a pointer move or a click (mutter_input.py), once mutter has it.
-input() {
-    local answer=
-    echo "$*" >&"$to_input"
-    read -r -t 30 answer <&"$from_input" || true
-    expect_eq "$answer" "done" "input $* ($(cat "$WORK/input.log"))"
-}
-ready=
-read -r -t 30 ready <&"$from_input" || true
-expect_eq "$ready" ready "mutter's remote desktop ($(cat "$WORK/input.log"))"
+# Input through mutter's remote desktop: input COMMAND, a key chord, a pointer move or a click
+# (mutter_input.py).
+start_input "mutter's remote desktop" /usr/bin/python3 "$E2E_DIR/mutter_input.py"
 # mutter adds its virtual keyboard and pointer at their first use: before the program starts.
 input key $SHIFT
 input move 0 0
