@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QGlyphRun>
 #include <QMimeData>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
@@ -62,7 +64,9 @@ private Q_SLOTS:
     void typed_text_keeps_a_line_of_its_own_data();
     void typed_text_keeps_a_line_of_its_own();
     void keeps_the_newest_lines();
-    void draws_old_and_new_lines_as_a_plain_view();
+    void lays_lines_out_without_colour_bitmaps();
+    void draws_as_a_plain_view_data();
+    void draws_as_a_plain_view();
 
 private:
     std::unique_ptr<LogTextbox> log;
@@ -118,15 +122,6 @@ void TestLogTextbox::keeps_a_line_feed_and_shows_the_end()
     const QScrollBar *scroll = log->verticalScrollBar();
     QVERIFY(scroll->maximum() > 0);
     QCOMPARE(scroll->value(), scroll->maximum());
-
-    // The warning sign is drawn from the emoji font, the rest from the log's own.
-    const QTextBlock block = log->document()->findBlockByNumber(lines.size() - 2);
-    const int at = int(block.text().indexOf(QChar(0x26a0)));
-    QTextCursor cursor(block);
-    cursor.setPosition(block.position() + at + 1);
-    QVERIFY(cursor.charFormat().fontFamilies().toStringList().contains(u"Noto Color Emoji"_s));
-    cursor.setPosition(block.position() + at + 4);
-    QVERIFY(!cursor.charFormat().fontFamilies().toStringList().contains(u"Noto Color Emoji"_s));
 }
 
 void TestLogTextbox::selection_stays_put_data()
@@ -268,30 +263,86 @@ void TestLogTextbox::keeps_the_newest_lines()
     QCOMPARE(log->document()->blockCount(), 50000);
 }
 
-// The last page of lines keeps its shaping and older lines drop theirs: scrolled back to many
-// pages up, or at the end, they are drawn exactly as a plain text view draws the same text.
-void TestLogTextbox::draws_old_and_new_lines_as_a_plain_view()
+// Qt decodes a colour bitmap emoji each time it measures it: the log lays its lines out without
+// the emoji font, and draws the emoji from glyphs measured once.
+void TestLogTextbox::lays_lines_out_without_colour_bitmaps()
 {
+    if (QRawFont::fromFont(theme::emoji_font(log->font())).fontTable("CBLC").isEmpty())
+        QSKIP("The emoji font here is not one of colour bitmaps");
+    log_a_run(*log);
+    log->append_line(u"⚠️ 警告"_s);
+    const QTextBlock last = log->document()->lastBlock().previous();
+    QVERIFY(last.text().contains(u"⚠️"_s) && last.previous().text().contains(u"✨"_s));
+    for (const QTextBlock &block : { last, last.previous() }) {
+        const QList<QGlyphRun> runs = block.layout()->glyphRuns(0, block.length());
+        QVERIFY(!runs.isEmpty());
+        for (const QGlyphRun &run : runs)
+            QVERIFY2(run.rawFont().fontTable("CBLC").isEmpty(), qPrintable(block.text()));
+    }
+}
+
+void TestLogTextbox::draws_as_a_plain_view_data()
+{
+    QTest::addColumn<bool>("at_end");
+    QTest::addColumn<QString>("done");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("old lines") << false << QString() << QString();
+    QTest::newRow("the last page") << true << QString() << QString();
+    QTest::newRow("all selected") << true << u"select"_s << QString();
+    QTest::newRow("the text cursor after ✨") << true << u"cursor"_s << u"✨"_s;
+    QTest::newRow("the text cursor after ⚠️") << true << u"cursor"_s << u"⚠️"_s;
+    QTest::newRow("typed after ✨") << true << u"type"_s << u"✨"_s;
+}
+
+// The log keeps the shaping of its last page of lines, drops that of older ones, and draws its
+// emoji itself: scrolled back many pages or at the end, with the text selected, the text cursor
+// by an emoji or text typed after one, it looks exactly as a plain text view of the same text
+// with its emoji in the emoji font.
+void TestLogTextbox::draws_as_a_plain_view()
+{
+    QFETCH(bool, at_end);
+    QFETCH(QString, done);
+    QFETCH(QString, after);
     for (int run = 0; run < 8; ++run)
         log_a_run(*log);
+    log->append_line(u"⚠️ 警告"_s);
     QVERIFY(log->verticalScrollBar()->maximum() > 10 * log->height() / log->fontMetrics().lineSpacing());
     QPlainTextEdit plain;
     plain.setFont(log->font());
     plain.setFixedSize(log->size());
     plain.setPlainText(log->toPlainText());
+    QTextCharFormat emoji;
+    emoji.setFont(theme::emoji_font(log->font()), QTextCharFormat::FontPropertiesSpecifiedOnly);
+    for (QTextCursor warning = plain.document()->find(u"⚠️"_s); !warning.isNull();
+         warning = plain.document()->find(u"⚠️"_s, warning))
+        warning.setCharFormat(emoji);
     plain.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&plain));
-    // No text cursor in either picture.
-    log->setCursorWidth(0);
-    plain.setCursorWidth(0);
-    for (const bool at_end : { false, true }) {
-        for (QPlainTextEdit *view : { static_cast<QPlainTextEdit *>(log.get()), &plain }) {
-            QScrollBar *scroll = view->verticalScrollBar();
-            scroll->setValue(at_end ? scroll->maximum() : 0);
+    // The text cursor shown without blinking, in the focused window, or not at all.
+    QApplication::setCursorFlashTime(0);
+    QPlainTextEdit *const views[] = { log.get(), &plain };
+    QImage pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        QPlainTextEdit &view = *views[i];
+        QScrollBar *scroll = view.verticalScrollBar();
+        scroll->setValue(at_end ? scroll->maximum() : 0);
+        view.activateWindow();
+        view.setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        if (done == u"select"_s)
+            view.selectAll();
+        if (!after.isEmpty()) {
+            QTextCursor cursor = view.document()->find(after, view.document()->characterCount() - 1,
+                                                       QTextDocument::FindBackward);
+            cursor.clearSelection();
+            view.setTextCursor(cursor);
         }
-        const QImage drawn = log->viewport()->grab().toImage();
-        QCOMPARE(drawn, plain.viewport()->grab().toImage());
+        if (done == u"type"_s)
+            QTest::keyClicks(&view, u"ab"_s);
+        if (done.isEmpty())
+            view.setCursorWidth(0);
+        pictures[i] = view.viewport()->grab().toImage();
     }
+    QCOMPARE(pictures[0], pictures[1]);
 }
 
 QTEST_MAIN(TestLogTextbox)

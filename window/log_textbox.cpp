@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "log_textbox.h"
 
+#include "drawn_emoji.h"
 #include "theme.h"
 
 #include <QDateTime>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -69,6 +71,19 @@ LogTextbox::LogTextbox(QWidget *parent) : QPlainTextEdit(parent)
     setUndoRedoEnabled(false);
     // Qt's bound holds what a person types or pastes; the program's lines are held by trim.
     setMaximumBlockCount(lines_kept);
+    // What a person types or pastes just after a drawn emoji would take its blank's format: it
+    // takes the log's own. (The program's lines go in inside a batch.)
+    connect(document(), &QTextDocument::contentsChange, this, [this](int at, int, int added) {
+        if (batch_open || added == 0)
+            return;
+        QTextCursor typed(document());
+        typed.setPosition(at + 1); // at the first character added, whose format it has
+        if (!DrawnEmoji::is_drawn(typed.charFormat()))
+            return;
+        typed.setPosition(at);
+        typed.setPosition(at + added, QTextCursor::KeepAnchor);
+        typed.setCharFormat(QTextCharFormat());
+    });
 }
 
 LogTextbox::~LogTextbox() = default;
@@ -89,27 +104,43 @@ void LogTextbox::append_line(const QString &msg)
     const bool typed_at_end = pending.isEmpty() && document()->lastBlock().length() > 1;
     const QString line = (typed_at_end ? u"\n"_s : QString()) + QLatin1StringView(stamp) + msg + u'\n';
     // Plain lines wait to go in together, in one insertion, when the batch ends.
-    if (!line.contains(QChar(0xfe0f))) {
+    if (!line.contains(QChar(0xfe0f)) && !(DrawnEmoji::any_in(line) && drawn_emoji().draws_any())) {
         pending += line;
         return;
     }
     insert_pending();
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
-    // A character asking for emoji presentation (U+FE0F after it) gets the emoji font,
-    // or a CJK font's plain glyph may win.
+    // The emoji this log draws itself go in their blank's format. Another character asking for
+    // emoji presentation (U+FE0F after it) gets the emoji font, or a CJK font's plain glyph may win.
     qsizetype done = 0;
-    for (qsizetype at = line.indexOf(QChar(0xfe0f)); at >= 0; at = line.indexOf(QChar(0xfe0f), at + 1)) {
-        const qsizetype symbol = at >= 2 && line[at - 1].isLowSurrogate() ? at - 2 : at - 1;
-        if (symbol < done)
+    for (qsizetype at = 0; at < line.size();) {
+        QTextCharFormat format;
+        qsizetype length = drawn_emoji().drawn_at(line, at, format);
+        if (length == 0) {
+            const qsizetype after = at + (line[at].isHighSurrogate() ? 2 : 1);
+            if (after < line.size() && line[after] == QChar(0xfe0f)) {
+                length = after + 1 - at;
+                format.setFont(theme::emoji_font(font()), QTextCharFormat::FontPropertiesSpecifiedOnly);
+            }
+        }
+        if (length == 0) {
+            ++at;
             continue;
-        end.insertText(line.mid(done, symbol - done), QTextCharFormat());
-        QTextCharFormat emoji;
-        emoji.setFont(theme::emoji_font(font()), QTextCharFormat::FontPropertiesSpecifiedOnly);
-        end.insertText(line.mid(symbol, at + 1 - symbol), emoji);
-        done = at + 1;
+        }
+        end.insertText(line.mid(done, at - done), QTextCharFormat());
+        end.insertText(line.mid(at, length), format);
+        done = at += length;
     }
     end.insertText(line.mid(done), QTextCharFormat());
+}
+
+// Made at the first line with an emoji it may draw, in the log's font of then.
+const DrawnEmoji &LogTextbox::drawn_emoji()
+{
+    if (!emoji)
+        emoji = std::make_unique<DrawnEmoji>(font());
+    return *emoji;
 }
 
 void LogTextbox::insert_pending()
@@ -201,6 +232,31 @@ LogTextbox::Batch::~Batch()
 {
     if (opened)
         log.end_batch();
+}
+
+// The emoji over their blanks, once Qt has drawn the text. The blocks' places as Qt's own
+// paint finds them: from the first shown block's, each block's height added.
+void LogTextbox::paintEvent(QPaintEvent *event)
+{
+    QPlainTextEdit::paintEvent(event);
+    if (!emoji || !emoji->draws_any())
+        return;
+    QPainter painter(viewport());
+    painter.setClipRect(event->rect());
+    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
+    painter.setPen(context.palette.text().color());
+    const bool cursor_drawn = !isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    QTextBlock block = firstVisibleBlock();
+    qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
+    for (; block.isValid() && top <= event->rect().bottom(); block = block.next()) {
+        const qreal height = blockBoundingRect(block).height();
+        if (block.isVisible() && top + height >= event->rect().top()) {
+            const int cursor = context.cursorPosition - block.position();
+            emoji->draw(painter, block, QPointF(contentOffset().x(), top),
+                        cursor_drawn && cursor >= 0 && cursor < block.length() ? cursor : -1, cursorWidth());
+        }
+        top += height;
+    }
 }
 
 // Qt 6.4 takes the first format of what is pasted without asking whether there is one, and an

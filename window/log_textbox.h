@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class DrawnEmoji;
 class KeptSelection;
 
 // The activity log: stamped lines appended at its end, the newest lines_kept of them kept.
@@ -39,6 +40,7 @@ public:
 
 protected:
     void insertFromMimeData(const QMimeData *source) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void begin_batch();
@@ -46,6 +48,7 @@ private:
     void insert_pending();
     void trim();
     void keep_last_page_shaped();
+    const DrawnEmoji &drawn_emoji();
 
     qint64 stamp_second = -1;
     char stamp[16] = {};
@@ -54,4 +57,5 @@ private:
     QString pending;
     QTextCursor batch_edit;
     std::unique_ptr<KeptSelection> kept;
+    std::unique_ptr<DrawnEmoji> emoji;
 };
