@@ -47,6 +47,24 @@ void log_a_run(LogTextbox &log)
     log.append_line(end_line);
 }
 
+// A plain text view of what the log holds, in its font and size, with its warning signs in the
+// emoji font.
+class PlainView : public QPlainTextEdit
+{
+public:
+    explicit PlainView(const LogTextbox &log)
+    {
+        setFont(log.font());
+        setFixedSize(log.size());
+        setPlainText(log.toPlainText());
+        QTextCharFormat emoji;
+        emoji.setFont(theme::emoji_font(log.font()), QTextCharFormat::FontPropertiesSpecifiedOnly);
+        for (QTextCursor warning = document()->find(u"⚠️"_s); !warning.isNull();
+             warning = document()->find(u"⚠️"_s, warning))
+            warning.setCharFormat(emoji);
+    }
+};
+
 } // namespace
 
 class TestLogTextbox : public QObject
@@ -67,6 +85,7 @@ private Q_SLOTS:
     void lays_lines_out_without_colour_bitmaps();
     void draws_as_a_plain_view_data();
     void draws_as_a_plain_view();
+    void copies_as_a_plain_view();
 
 private:
     std::unique_ptr<LogTextbox> log;
@@ -307,15 +326,7 @@ void TestLogTextbox::draws_as_a_plain_view()
         log_a_run(*log);
     log->append_line(u"⚠️ 警告"_s);
     QVERIFY(log->verticalScrollBar()->maximum() > 10 * log->height() / log->fontMetrics().lineSpacing());
-    QPlainTextEdit plain;
-    plain.setFont(log->font());
-    plain.setFixedSize(log->size());
-    plain.setPlainText(log->toPlainText());
-    QTextCharFormat emoji;
-    emoji.setFont(theme::emoji_font(log->font()), QTextCharFormat::FontPropertiesSpecifiedOnly);
-    for (QTextCursor warning = plain.document()->find(u"⚠️"_s); !warning.isNull();
-         warning = plain.document()->find(u"⚠️"_s, warning))
-        warning.setCharFormat(emoji);
+    PlainView plain(*log);
     plain.show();
     // The text cursor shown without blinking, in the focused window, or not at all.
     QApplication::setCursorFlashTime(0);
@@ -343,6 +354,28 @@ void TestLogTextbox::draws_as_a_plain_view()
         pictures[i] = view.viewport()->grab().toImage();
     }
     QCOMPARE(pictures[0], pictures[1]);
+}
+
+// A copy holds the emoji as the characters they are, and as rich text in the emoji font, as a
+// plain text view's copy does.
+void TestLogTextbox::copies_as_a_plain_view()
+{
+    log_a_run(*log);
+    log->append_line(u"⚠️ 警告"_s);
+    PlainView plain(*log);
+    QStringList texts, pages;
+    for (QPlainTextEdit *view :
+         { static_cast<QPlainTextEdit *>(log.get()), static_cast<QPlainTextEdit *>(&plain) }) {
+        view->selectAll();
+        view->copy();
+        const QMimeData *copied = QApplication::clipboard()->mimeData();
+        QVERIFY(copied->hasHtml());
+        texts.append(copied->text());
+        pages.append(copied->html());
+    }
+    QVERIFY(texts[0].contains(end_line) && texts[0].contains(u"] ⚠️ 警告"_s));
+    QCOMPARE(texts[0], texts[1]);
+    QCOMPARE(pages[0], pages[1]);
 }
 
 QTEST_MAIN(TestLogTextbox)

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -73,64 +75,82 @@ std::optional<QFont> blank_font_of(const QFont &font, const Height &height)
 
 } // namespace
 
-DrawnEmoji::DrawnEmoji(const QFont &font)
+DrawnEmoji::DrawnEmoji(const QFont &font) : font(font), drawn(std::size(emoji_texts)) {}
+
+QTextCharFormat DrawnEmoji::emoji_format(const QFont &font)
 {
-    const QFont emoji_font = theme::emoji_font(font);
-    // Only colour bitmaps (CBDT, whose index is CBLC) are decoded again for each line.
-    if (QRawFont::fromFont(emoji_font).fontTable("CBLC").isEmpty())
-        return;
-    const Height line_height(QFontMetricsF { font });
-    for (const QString &symbol : emoji_texts) {
-        // Laid out as the log lays it out without this: one asking for emoji presentation in the
-        // emoji font, another in the log's, which falls back to the emoji font.
-        const bool own_font = symbol.contains(QChar(0xfe0f));
-        QTextLayout layout(symbol, own_font ? emoji_font : font);
-        layout.beginLayout();
-        const QTextLine line = layout.createLine();
-        layout.endLayout();
-        // The blank as high as the emoji's piece of the line was, so that the line and the text
-        // cursor by the emoji are as tall. An emoji in the log's font was one piece with the
-        // rest of its line: it must not have made it higher.
-        const Height height(line);
-        const std::optional<QFont> blank = blank_font_of(font, height);
-        if (!blank || (!own_font && !(height == line_height)))
-            continue;
-        // And as wide.
-        QFont spaced = *blank;
-        const qreal width = QFontMetricsF(layout.font()).horizontalAdvance(symbol);
-        spaced.setLetterSpacing(QFont::AbsoluteSpacing,
-                                width - QFontMetricsF(*blank).horizontalAdvance(symbol));
-        if (QFontMetricsF(spaced).horizontalAdvance(symbol) != width)
-            continue;
-        QList<QGlyphRun> glyphs = layout.glyphRuns();
-        for (QGlyphRun &run : glyphs) {
-            QList<QPointF> at = run.positions();
-            for (QPointF &point : at)
-                point.ry() -= line.ascent();
-            run.setPositions(at);
-        }
-        QTextCharFormat format;
-        format.setFont(spaced, QTextCharFormat::FontPropertiesSpecifiedOnly);
-        format.setProperty(emoji_property, int(drawn.size()));
-        drawn.append({ symbol, format, glyphs });
-    }
+    QTextCharFormat format;
+    format.setFont(theme::emoji_font(font), QTextCharFormat::FontPropertiesSpecifiedOnly);
+    return format;
 }
 
-bool DrawnEmoji::any_in(QStringView text)
+// Laid out as the log lays it out without this: an emoji asking for emoji presentation in the
+// emoji font, another in the log's, which falls back to the emoji font.
+std::optional<DrawnEmoji::Emoji> DrawnEmoji::measure(int which) const
 {
-    for (const QString &symbol : emoji_texts) {
-        if (text.contains(symbol))
-            return true;
+    const QString &text = emoji_texts[which];
+    const bool emoji_presentation = text.contains(QChar(0xfe0f));
+    QTextLayout layout(text, emoji_presentation ? theme::emoji_font(font) : font);
+    layout.setCacheEnabled(true); // for its glyphs, below
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    QList<QGlyphRun> glyphs = layout.glyphRuns();
+    // Only colour bitmaps (CBDT, whose index is CBLC) are decoded again for each line.
+    if (std::none_of(glyphs.cbegin(), glyphs.cend(),
+                     [](const QGlyphRun &run) { return !run.rawFont().fontTable("CBLC").isEmpty(); }))
+        return std::nullopt;
+    // The blank as high as the emoji's piece of the line was, so that the line and the text
+    // cursor by the emoji are as tall. An emoji in the log's font was one piece with the rest of
+    // its line: it must not have made it higher.
+    const Height height(line);
+    const std::optional<QFont> blank = blank_font_of(font, height);
+    if (!blank || (!emoji_presentation && !(height == Height(QFontMetricsF(font)))))
+        return std::nullopt;
+    // And as wide.
+    QFont spaced = *blank;
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing,
+                            line.horizontalAdvance() - QFontMetricsF(*blank).horizontalAdvance(text));
+    if (QFontMetricsF(spaced).horizontalAdvance(text) != line.horizontalAdvance())
+        return std::nullopt;
+    for (QGlyphRun &run : glyphs) {
+        QList<QPointF> at = run.positions();
+        for (QPointF &point : at)
+            point.ry() -= line.ascent();
+        run.setPositions(at);
     }
-    return false;
+    QTextCharFormat format;
+    format.setFont(spaced, QTextCharFormat::FontPropertiesSpecifiedOnly);
+    format.setProperty(emoji_property, which);
+    return Emoji { text, format, emoji_presentation ? emoji_format(font) : QTextCharFormat(), glyphs };
+}
+
+bool DrawnEmoji::any_drawn_in(QStringView text)
+{
+    bool any = false;
+    for (int which = 0; which < drawn.size(); ++which) {
+        if (!text.contains(emoji_texts[which]))
+            continue;
+        if (!drawn[which].measured) {
+            drawn[which].emoji = measure(which);
+            drawn[which].measured = true;
+        }
+        any = any || drawn[which].emoji;
+    }
+    return any;
+}
+
+bool DrawnEmoji::draws_any() const
+{
+    return std::any_of(drawn.cbegin(), drawn.cend(), [](const Slot &slot) { return slot.emoji.has_value(); });
 }
 
 qsizetype DrawnEmoji::drawn_at(QStringView text, qsizetype at, QTextCharFormat &format) const
 {
-    for (const Emoji &emoji : drawn) {
-        if (text.mid(at).startsWith(emoji.text)) {
-            format = emoji.blank;
-            return emoji.text.size();
+    for (const Slot &slot : drawn) {
+        if (slot.emoji && text.mid(at).startsWith(slot.emoji->text)) {
+            format = slot.emoji->blank;
+            return slot.emoji->text.size();
         }
     }
     return 0;
@@ -141,23 +161,47 @@ bool DrawnEmoji::is_drawn(const QTextCharFormat &format)
     return format.hasProperty(emoji_property);
 }
 
+const DrawnEmoji::Emoji *DrawnEmoji::drawn_in(const QTextCharFormat &format) const
+{
+    const int which = format.intProperty(emoji_property);
+    return is_drawn(format) && which >= 0 && which < drawn.size() && drawn[which].emoji ? &*drawn[which].emoji
+                                                                                        : nullptr;
+}
+
+void DrawnEmoji::unblank(QTextDocument &document) const
+{
+    QList<std::pair<QTextCursor, const Emoji *>> blanks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
+            const QTextFragment fragment = piece.fragment();
+            if (const Emoji *emoji = drawn_in(fragment.charFormat())) {
+                QTextCursor blank(&document);
+                blank.setPosition(fragment.position());
+                blank.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+                blanks.append({ blank, emoji });
+            }
+        }
+    }
+    for (auto &[blank, emoji] : blanks)
+        blank.setCharFormat(emoji->own);
+}
+
 void DrawnEmoji::draw(QPainter &painter, const QTextBlock &block, QPointF corner, int cursor,
                       int cursor_width) const
 {
     QList<std::pair<const Emoji *, QPointF>> pens;
     for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
         const QTextFragment fragment = piece.fragment();
-        const QVariant which = fragment.charFormat().property(emoji_property);
-        if (!which.isValid() || which.toInt() >= drawn.size())
+        const Emoji *const emoji = drawn_in(fragment.charFormat());
+        if (!emoji)
             continue;
-        const Emoji &emoji = drawn[which.toInt()];
         // What a person typed in the blank's format is not the emoji.
         const QString text = fragment.text();
-        for (qsizetype at = text.indexOf(emoji.text); at >= 0;
-             at = text.indexOf(emoji.text, at + emoji.text.size())) {
+        for (qsizetype at = text.indexOf(emoji->text); at >= 0;
+             at = text.indexOf(emoji->text, at + emoji->text.size())) {
             const int position = fragment.position() - block.position() + int(at);
             const QTextLine line = block.layout()->lineForTextPosition(position);
-            pens.append({ &emoji, corner + QPointF(line.cursorToX(position), line.y() + line.ascent()) });
+            pens.append({ emoji, corner + QPointF(line.cursorToX(position), line.y() + line.ascent()) });
         }
     }
     if (pens.isEmpty())

@@ -7,8 +7,11 @@
 #include <QString>
 #include <QTextCharFormat>
 
+#include <optional>
+
 class QPainter;
 class QTextBlock;
+class QTextDocument;
 
 // The colour emoji of the log's own lines, "✨" and "⚠️", drawn from glyphs measured once. Qt
 // keeps no glyphs of a colour bitmap font: each line it lays out with such an emoji decodes the
@@ -17,13 +20,17 @@ class QTextBlock;
 class DrawnEmoji
 {
 public:
-    // For emoji in font's size. Draws none where Qt keeps the emoji font's glyphs itself, or
-    // where the blanks would not stand exactly in the emoji's place.
     explicit DrawnEmoji(const QFont &font);
 
-    // Whether text holds one of the emoji this class may draw, and whether it draws any.
-    static bool any_in(QStringView text);
-    bool draws_any() const { return !drawn.isEmpty(); }
+    // The format of a character asking for emoji presentation (U+FE0F after it) in a line of
+    // font: the emoji font's, or a CJK font's plain glyph may win.
+    static QTextCharFormat emoji_format(const QFont &font);
+
+    // Whether text holds an emoji drawn here, each measured the first time it is seen. None is
+    // drawn where Qt keeps the emoji font's glyphs itself, or where the blanks would not stand
+    // exactly in the emoji's place.
+    bool any_drawn_in(QStringView text);
+    bool draws_any() const;
     // The length of the emoji drawn that text has at `at`, its format set; 0 if none.
     qsizetype drawn_at(QStringView text, qsizetype at, QTextCharFormat &format) const;
     // Whether a format is that of a drawn emoji.
@@ -31,13 +38,25 @@ public:
     // Draws the emoji of a laid out block whose top-left corner is at corner, under the text
     // cursor Qt drew in it at cursor (-1: none), as Qt draws them.
     void draw(QPainter &painter, const QTextBlock &block, QPointF corner, int cursor, int cursor_width) const;
+    // Puts a copy's emoji in the formats they have without their blanks.
+    void unblank(QTextDocument &document) const;
 
 private:
     struct Emoji
     {
         QString text;
         QTextCharFormat blank;
+        QTextCharFormat own;
         QList<QGlyphRun> glyphs; // from the pen's place on the baseline
     };
-    QList<Emoji> drawn;
+    struct Slot
+    {
+        bool measured = false;
+        std::optional<Emoji> emoji; // if drawn
+    };
+    std::optional<Emoji> measure(int which) const;
+    const Emoji *drawn_in(const QTextCharFormat &format) const;
+
+    QFont font;
+    QList<Slot> drawn;
 };

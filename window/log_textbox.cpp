@@ -2,13 +2,15 @@
 #include "log_textbox.h"
 
 #include "drawn_emoji.h"
-#include "theme.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTextDocumentWriter>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +34,44 @@ public:
 private:
     bool at_end;
     QTextCursor cursor;
+};
+
+// A copy of the log's text, made into its forms the first time a program asks for one, as Qt's
+// own copy is.
+class CopiedText : public QMimeData
+{
+public:
+    explicit CopiedText(const QTextDocumentFragment &fragment) : fragment(fragment) {}
+
+    QStringList formats() const override
+    {
+        QStringList forms = { u"text/plain"_s, u"text/html"_s };
+        if (QTextDocumentWriter::supportedDocumentFormats().contains("ODF"))
+            forms.append(u"application/vnd.oasis.opendocument.text"_s);
+        return forms;
+    }
+    bool hasFormat(const QString &form) const override { return formats().contains(form); }
+
+protected:
+    QVariant retrieveData(const QString &form, QMetaType type) const override
+    {
+        if (!fragment.isEmpty()) {
+            auto *made = const_cast<CopiedText *>(this);
+            made->setText(fragment.toPlainText());
+            made->setHtml(fragment.toHtml());
+            if (formats().size() > 2) {
+                QBuffer odf;
+                QTextDocumentWriter writer(&odf, "ODF");
+                writer.write(fragment);
+                made->setData(u"application/vnd.oasis.opendocument.text"_s, odf.data());
+            }
+            made->fragment = QTextDocumentFragment();
+        }
+        return QMimeData::retrieveData(form, type);
+    }
+
+private:
+    QTextDocumentFragment fragment;
 };
 
 } // namespace
@@ -104,7 +144,7 @@ void LogTextbox::append_line(const QString &msg)
     const bool typed_at_end = pending.isEmpty() && document()->lastBlock().length() > 1;
     const QString line = (typed_at_end ? u"\n"_s : QString()) + QLatin1StringView(stamp) + msg + u'\n';
     // Plain lines wait to go in together, in one insertion, when the batch ends.
-    if (!line.contains(QChar(0xfe0f)) && !(DrawnEmoji::any_in(line) && drawn_emoji().draws_any())) {
+    if (!drawn_emoji().any_drawn_in(line) && !line.contains(QChar(0xfe0f))) {
         pending += line;
         return;
     }
@@ -121,7 +161,7 @@ void LogTextbox::append_line(const QString &msg)
             const qsizetype after = at + (line[at].isHighSurrogate() ? 2 : 1);
             if (after < line.size() && line[after] == QChar(0xfe0f)) {
                 length = after + 1 - at;
-                format.setFont(theme::emoji_font(font()), QTextCharFormat::FontPropertiesSpecifiedOnly);
+                format = DrawnEmoji::emoji_format(font());
             }
         }
         if (length == 0) {
@@ -135,8 +175,8 @@ void LogTextbox::append_line(const QString &msg)
     end.insertText(line.mid(done), QTextCharFormat());
 }
 
-// Made at the first line with an emoji it may draw, in the log's font of then.
-const DrawnEmoji &LogTextbox::drawn_emoji()
+// Made with the log's first line, in the log's font of then.
+DrawnEmoji &LogTextbox::drawn_emoji()
 {
     if (!emoji)
         emoji = std::make_unique<DrawnEmoji>(font());
@@ -245,18 +285,35 @@ void LogTextbox::paintEvent(QPaintEvent *event)
     painter.setClipRect(event->rect());
     const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
     painter.setPen(context.palette.text().color());
-    const bool cursor_drawn = !isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    const bool cursor_shown = !isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard);
     QTextBlock block = firstVisibleBlock();
     qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
     for (; block.isValid() && top <= event->rect().bottom(); block = block.next()) {
         const qreal height = blockBoundingRect(block).height();
         if (block.isVisible() && top + height >= event->rect().top()) {
-            const int cursor = context.cursorPosition - block.position();
-            emoji->draw(painter, block, QPointF(contentOffset().x(), top),
-                        cursor_drawn && cursor >= 0 && cursor < block.length() ? cursor : -1, cursorWidth());
+            // Where Qt drew the text cursor in the block: the cursor's place, or that of the
+            // text an input method is composing.
+            int cursor = context.cursorPosition - block.position();
+            if (!cursor_shown || cursor < 0 || cursor >= block.length())
+                cursor = -1;
+            if (!isReadOnly() && context.cursorPosition < -1 && !block.layout()->preeditAreaText().isEmpty())
+                cursor = block.layout()->preeditAreaPosition() - (context.cursorPosition + 2);
+            emoji->draw(painter, block, QPointF(contentOffset().x(), top), cursor, cursorWidth());
         }
         top += height;
     }
+}
+
+// A copy's emoji in the formats they have without their blanks, so that a program that takes it
+// as rich text gets them in the emoji font.
+QMimeData *LogTextbox::createMimeDataFromSelection() const
+{
+    if (!emoji || !emoji->draws_any())
+        return QPlainTextEdit::createMimeDataFromSelection();
+    QTextDocument copy;
+    QTextCursor(&copy).insertFragment(textCursor().selection());
+    emoji->unblank(copy);
+    return new CopiedText(QTextDocumentFragment(&copy));
 }
 
 // Qt 6.4 takes the first format of what is pasted without asking whether there is one, and an

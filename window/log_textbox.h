@@ -40,6 +40,7 @@ public:
 
 protected:
     void insertFromMimeData(const QMimeData *source) override;
+    QMimeData *createMimeDataFromSelection() const override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -48,7 +49,7 @@ private:
     void insert_pending();
     void trim();
     void keep_last_page_shaped();
-    const DrawnEmoji &drawn_emoji();
+    DrawnEmoji &drawn_emoji();
 
     qint64 stamp_second = -1;
     char stamp[16] = {};
