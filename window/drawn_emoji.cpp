@@ -42,6 +42,10 @@ struct Height
     {
         return ascent == other.ascent && descent == other.descent && leading == other.leading;
     }
+    bool operator<=(const Height &other) const
+    {
+        return ascent <= other.ascent && descent <= other.descent && leading <= other.leading;
+    }
     int ascent, descent, leading;
 };
 
@@ -101,11 +105,11 @@ std::optional<DrawnEmoji::Emoji> DrawnEmoji::measure(int which) const
                      [](const QGlyphRun &run) { return !run.rawFont().fontTable("CBLC").isEmpty(); }))
         return std::nullopt;
     // The blank as high as the emoji's piece of the line was, so that the line and the text
-    // cursor by the emoji are as tall. An emoji in the log's font was one piece with the rest of
-    // its line: it must not have made it higher.
+    // cursor by the emoji are as tall. An emoji in the log's font may have been one piece with
+    // the text round it (before Qt 6.9): it must not have made that piece higher.
     const Height height(line);
     const std::optional<QFont> blank = blank_font_of(font, height);
-    if (!blank || (!emoji_presentation && !(height == Height(QFontMetricsF(font)))))
+    if (!blank || (!emoji_presentation && !(height <= Height(QFontMetricsF(font)))))
         return std::nullopt;
     // And as wide.
     QFont spaced = *blank;
