@@ -49,9 +49,9 @@ struct Height
     int ascent, descent, leading;
 };
 
-// The font's pixel size in a font whose characters are blanks an em wide and of height, with no
-// fallback: its family is added to the application's fonts the first time. Empty if it could
-// not be, or it would not measure as asked.
+// The font in a blank font of its size, as high as height, with no fallback to other fonts: the
+// blank font is added to the application's fonts the first time. None if it could not be, or if
+// Qt would not measure it as asked.
 std::optional<QFont> blank_font_of(const QFont &font, const Height &height)
 {
     static QHash<QString, bool> added;
@@ -199,7 +199,7 @@ void DrawnEmoji::draw(QPainter &painter, const QTextBlock &block, QPointF corner
         const Emoji *const emoji = drawn_in(fragment.charFormat());
         if (!emoji)
             continue;
-        // What a person typed in the blank's format is not the emoji.
+        // Only the emoji's own characters, should other text have come to have its format.
         const QString text = fragment.text();
         for (qsizetype at = text.indexOf(emoji->text); at >= 0;
              at = text.indexOf(emoji->text, at + emoji->text.size())) {
