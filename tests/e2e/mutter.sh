@@ -29,6 +29,14 @@ point_at() {
     input move -5000 -5000
     input move "$1" "$2"
 }
+# click_x11 X Y: a click at X, Y on the screen once Xwayland has the pointer there: mutter hands
+# a move on to Xwayland in its own time, and a click that comes before lands where the pointer was.
+click_x11() {
+    point_at "$1" "$2"
+    wait_until 10 "xdotool getmouselocation | grep -q '^x:$1 y:$2 '" \
+        || fail "the pointer did not get to $1, $2 on X11: $(xdotool getmouselocation)"
+    input click
+}
 
 # start_x11_on_mutter: the program on X11, once its window has the keyboard. mutter may hold the
 # focus back from a window that no person's action started: a click into it gives it.
@@ -40,8 +48,7 @@ start_x11_on_mutter() {
         test -n "$WINDOW"' || fail "no window titled Ostrolan appeared"
     if ! wait_until 5 focused; then
         read -r x y <<<"$(client_origin)"
-        point_at $((x + 5)) $((y + 5))
-        input click
+        click_x11 $((x + 5)) $((y + 5))
         wait_until 10 focused || fail "the window did not get the focus"
     fi
 }
@@ -138,15 +145,11 @@ expect_exit 0 "Ctrl+Q (X11)"
 [[ "$(cat "$config")" =~ $POSITION_FILE_FORM ]] || fail "position file (X11): $(cat "$config")"
 start_x11_on_mutter
 expect_eq "$(client_origin)" "$at" "reopened at (X11)"
-# The close button at the right end of mutter's title bar; clicked again if a busy mutter let
-# the first click go by.
+# The close button at the right end of mutter's title bar.
 read -r x y <<<"$at"
 read -r _ _ title_height _ <<<"$(xprop -id "$WINDOW" _NET_FRAME_EXTENTS | tr -d , | cut -d = -f 2)"
-for _ in 1 2 3; do
-    point_at $((x + 580 - title_height / 2)) $((y - title_height / 2))
-    input click
-    wait_until 10 '! kill -0 "$APP_PID" 2>/dev/null' && break
-done
+click_x11 $((x + 580 - title_height / 2)) $((y - title_height / 2))
+wait_until 30 '! kill -0 "$APP_PID" 2>/dev/null' || fail "the frame's close button did not end the program (X11)"
 expect_exit 0 "the frame's close button (X11)"
 echo "ok: X11 through mutter's Xwayland"
 
