@@ -10,7 +10,8 @@ class KeptSelection;
 
 // The activity log: stamped lines appended at its end, the newest lines_kept of them kept.
 // Lines appended inside a batch are laid out and shown together when it ends, and a selection
-// the person made in the log stays as it was.
+// the person made in the log stays as it was. Its emoji are drawn from glyphs measured once
+// (DrawnEmoji).
 class LogTextbox : public QPlainTextEdit
 {
 public:
