@@ -6,8 +6,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QVersionNumber>
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,10 +54,11 @@ int main(int argc, char *argv[])
     OstrolanApp window(default_config_path(), default_desktop_path());
     window.show();
     const int status = app.exec();
-    // Qt's Wayland client before 6.8 may hang for good in its teardown: the main thread can
-    // leave a read prepared after the event thread has stopped, and the other event thread then
-    // waits on it. Nothing is left to save (Wayland keeps no position), so the program ends here.
-    if (QGuiApplication::platformName() == u"wayland"_s && QLibraryInfo::version() < QVersionNumber(6, 8)) {
+    // Qt's Wayland client may hang for good in its teardown: the main thread can leave a read
+    // prepared after the event thread has stopped, and the other event thread then waits on it
+    // (Qt 6.4; Qt 6.8 on a busy machine, the main and event threads alike waiting on a lock).
+    // Nothing is left to save (Wayland keeps no position), so the program ends here.
+    if (QGuiApplication::platformName() == u"wayland"_s) {
         std::fflush(nullptr);
         std::_Exit(status);
     }
