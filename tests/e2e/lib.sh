@@ -63,11 +63,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# wait_until SECONDS 'CONDITION': evaluates the shell CONDITION afresh until it holds; false
-# when time runs out. Quote it, so that $(...) inside runs on every try.
 # The test's own ceiling (ctest's TIMEOUT, given as E2E_TIMEOUT) less time to say why: a wait
 # still going then fails with what it waited for, where ctest would end the test with no word.
 E2E_DEADLINE=$((SECONDS + ${E2E_TIMEOUT:-0} - 10))
+# wait_until SECONDS 'CONDITION': evaluates the shell CONDITION afresh until it holds; false
+# when time runs out. Quote it, so that $(...) inside runs on every try.
 wait_until() {
     if [ -n "${E2E_TIMEOUT:-}" ] && [ $((SECONDS + $1)) -ge "$E2E_DEADLINE" ]; then
         x_wait $((E2E_DEADLINE - SECONDS)) eval "$2" || fail "the test's $E2E_TIMEOUT s ran out, waiting for: $2"

@@ -149,7 +149,6 @@ expect_eq "$(client_origin)" "$at" "reopened at (X11)"
 read -r x y <<<"$at"
 read -r _ _ title_height _ <<<"$(xprop -id "$WINDOW" _NET_FRAME_EXTENTS | tr -d , | cut -d = -f 2)"
 click_x11 $((x + 580 - title_height / 2)) $((y - title_height / 2))
-wait_until 30 '! kill -0 "$APP_PID" 2>/dev/null' || fail "the frame's close button did not end the program (X11)"
 expect_exit 0 "the frame's close button (X11)"
 echo "ok: X11 through mutter's Xwayland"
 
