@@ -5,6 +5,7 @@
 
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 class TestPlacement : public QObject
 {
@@ -15,6 +16,7 @@ private Q_SLOTS:
     void place_given_before_the_window_is_shown();
     void place_kept_across_a_state_data();
     void place_kept_across_a_state();
+    void place_kept_when_the_frame_is_read_as_gone();
     void size_fixed_without_maximize();
 };
 
@@ -66,6 +68,28 @@ void TestPlacement::place_kept_across_a_state()
     QTRY_COMPARE(window.size(), size);
     window.move(160, 100);
     QTRY_COMPARE(place.place(), QPoint(160, 100));
+}
+
+// Openbox takes the frame off for full screen before it says so, and Qt may read the frame after
+// that while it handles an earlier move: the place is still the frame's corner round the client.
+void TestPlacement::place_kept_when_the_frame_is_read_as_gone()
+{
+    QWidget window;
+    window.resize(size);
+    const placement::NormalPlace place(&window, size);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.move(150, 90);
+    QTRY_COMPARE(place.place(), QPoint(150, 90));
+    const QPoint frame = window.geometry().topLeft() - window.pos();
+    QVERIFY2(!frame.isNull(), "the platform gives windows no frame");
+
+    // The frame is gone only for Qt's window, as when it reads the window manager's.
+    window.windowHandle()->setFlags(window.windowHandle()->flags() | Qt::FramelessWindowHint);
+    window.windowHandle()->setPosition(170, 110);
+    QTRY_COMPARE(window.geometry().topLeft(), QPoint(170, 110));
+    QCOMPARE(window.pos(), QPoint(170, 110));
+    QCOMPARE(place.place(), QPoint(170, 110) - frame);
 }
 
 // Where the program places its window, its size is fixed and no maximize is offered.

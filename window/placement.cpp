@@ -65,13 +65,19 @@ QPoint NormalPlace::place() const
 }
 
 // The size as well as the state: a window manager may move and size the window into full screen
-// before it says that it is.
+// before it says that it is. It may also take the frame off first, and Qt reads the frame when it
+// handles a move, which may be after that: a window seen without its frame is placed by the frame
+// it had.
 bool NormalPlace::eventFilter(QObject *, QEvent *event)
 {
     if ((event->type() == QEvent::Move || event->type() == QEvent::Resize)
         && !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
-        && window->size() == size)
-        last = window->pos();
+        && window->size() == size) {
+        const QPoint client = window->geometry().topLeft();
+        if (window->pos() != client)
+            frame_offset = client - window->pos();
+        last = client - frame_offset;
+    }
     return false;
 }
 

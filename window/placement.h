@@ -33,6 +33,8 @@ private:
     QWidget *const window;
     const QSize size;
     std::optional<QPoint> last;
+    // The frame's corner from the client area's, the last time the window had a frame.
+    QPoint frame_offset;
 };
 
 // Keeps window at size, with no maximize offered: fixed where the platform allows it, held

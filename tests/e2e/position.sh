@@ -51,7 +51,7 @@ wait_until 10 'test "$(client_origin)" = "0 0"' || fail "the window manager did 
 xdotool key ctrl+q
 expect_exit 0 "Ctrl+Q from full screen"
 start_app path
-expect_eq "$(client_origin)" "$left_at" "reopened after closing from full screen"
+expect_eq "$(client_origin)" "$left_at" "reopened after closing from full screen, the file holding $(cat "$config")"
 xdotool key ctrl+q
 expect_exit 0 "Ctrl+Q"
 echo "PASS: position"
