@@ -22,7 +22,17 @@ private Q_SLOTS:
 
 namespace {
 const QSize size(580, 540);
+
+// Shows window and moves it to at, where place follows it.
+bool shown_at(QWidget &window, const placement::NormalPlace &place, QPoint at)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    window.move(at);
+    return QTest::qWaitFor([&] { return place.place() == at; });
 }
+} // namespace
 
 void TestPlacement::program_places_windows_but_on_wayland()
 {
@@ -54,10 +64,7 @@ void TestPlacement::place_kept_across_a_state()
     QWidget window;
     window.resize(size);
     const placement::NormalPlace place(&window, size);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.move(150, 90);
-    QTRY_COMPARE(place.place(), QPoint(150, 90));
+    QVERIFY(shown_at(window, place, QPoint(150, 90)));
 
     window.setWindowState(state);
     QTRY_VERIFY(window.size() != size);
@@ -77,10 +84,7 @@ void TestPlacement::place_kept_when_the_frame_is_read_as_gone()
     QWidget window;
     window.resize(size);
     const placement::NormalPlace place(&window, size);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.move(150, 90);
-    QTRY_COMPARE(place.place(), QPoint(150, 90));
+    QVERIFY(shown_at(window, place, QPoint(150, 90)));
     const QPoint frame = window.geometry().topLeft() - window.pos();
     QVERIFY2(!frame.isNull(), "the platform gives windows no frame");
 
