@@ -16,7 +16,7 @@ private Q_SLOTS:
     void place_given_before_the_window_is_shown();
     void place_kept_across_a_state_data();
     void place_kept_across_a_state();
-    void place_kept_when_the_frame_is_read_as_gone();
+    void place_kept_while_the_frame_is_off();
     void size_fixed_without_maximize();
 };
 
@@ -77,23 +77,23 @@ void TestPlacement::place_kept_across_a_state()
     QTRY_COMPARE(place.place(), QPoint(160, 100));
 }
 
-// Openbox takes the frame off for full screen before it says so, and Qt may read the frame after
-// that while it handles an earlier move: the place is still the frame's corner round the client.
-void TestPlacement::place_kept_when_the_frame_is_read_as_gone()
+// Openbox takes the frame off for full screen before it says so, and Qt may handle an earlier
+// move only then, reading the full screen's place: a window seen without the frame it had is not
+// at its own place.
+void TestPlacement::place_kept_while_the_frame_is_off()
 {
     QWidget window;
     window.resize(size);
     const placement::NormalPlace place(&window, size);
     QVERIFY(shown_at(window, place, QPoint(150, 90)));
-    const QPoint frame = window.geometry().topLeft() - window.pos();
-    QVERIFY2(!frame.isNull(), "the platform gives windows no frame");
+    QVERIFY2(window.pos() != window.geometry().topLeft(), "the platform gives windows no frame");
 
     // The frame is gone only for Qt's window, as when it reads the window manager's.
     window.windowHandle()->setFlags(window.windowHandle()->flags() | Qt::FramelessWindowHint);
-    window.windowHandle()->setPosition(170, 110);
-    QTRY_COMPARE(window.geometry().topLeft(), QPoint(170, 110));
-    QCOMPARE(window.pos(), QPoint(170, 110));
-    QCOMPARE(place.place(), QPoint(170, 110) - frame);
+    window.windowHandle()->setPosition(0, 0);
+    QTRY_COMPARE(window.geometry().topLeft(), QPoint(0, 0));
+    QCOMPARE(window.pos(), QPoint(0, 0));
+    QCOMPARE(place.place(), QPoint(150, 90));
 }
 
 // Where the program places its window, its size is fixed and no maximize is offered.

@@ -65,18 +65,18 @@ QPoint NormalPlace::place() const
 }
 
 // The size as well as the state: a window manager may move and size the window into full screen
-// before it says that it is. It may also take the frame off first, and Qt reads the frame when it
-// handles a move, which may be after that: a window seen without its frame is placed by the frame
-// it had.
+// before it says that it is. It may also take the frame off first (openbox does), and Qt reads
+// the frame and the place when it handles a move, which may be after that: a window that has had
+// a frame is not at its own place while it has none.
 bool NormalPlace::eventFilter(QObject *, QEvent *event)
 {
     if ((event->type() == QEvent::Move || event->type() == QEvent::Resize)
         && !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
         && window->size() == size) {
-        const QPoint client = window->geometry().topLeft();
-        if (window->pos() != client)
-            frame_offset = client - window->pos();
-        last = client - frame_offset;
+        const bool framed = window->pos() != window->geometry().topLeft();
+        had_frame = had_frame || framed;
+        if (framed || !had_frame)
+            last = window->pos();
     }
     return false;
 }

@@ -33,8 +33,7 @@ private:
     QWidget *const window;
     const QSize size;
     std::optional<QPoint> last;
-    // The frame's corner from the client area's, the last time the window had a frame.
-    QPoint frame_offset;
+    bool had_frame = false;
 };
 
 // Keeps window at size, with no maximize offered: fixed where the platform allows it, held
