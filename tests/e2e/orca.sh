@@ -6,8 +6,14 @@
 # run ended.
 source "$(dirname "$0")/lib.sh"
 start_x
+# Orca takes any other Orca of its user on the machine for one of its own, which it will not start
+# beside: another test's Orca, on this display or in a release root, would be killed (--replace)
+# or keep this one from starting. In a process space of its own (and for a user without root, a
+# user namespace to make it in) it sees none, and its speech server ends with it.
+isolated=(unshare --pid --mount-proc --kill-child)
+[ "$(id -u)" -eq 0 ] || isolated+=(--map-current-user)
 # On a terminal of its own (script): Orca writes its debug log a line at a time only to a terminal.
-script --quiet --flush --command 'exec orca --replace --debug-file=/dev/stdout' "$WORK/orca.log" >/dev/null 2>&1 &
+script --quiet --flush --command "exec ${isolated[*]} orca --debug-file=/dev/stdout" "$WORK/orca.log" >/dev/null 2>&1 &
 X_PIDS+=($!)
 # spoken: what Orca has said so far, one utterance a line.
 spoken() { sed -n "s/.*SPEECH OUTPUT: '\(.*\)' *{.*/\1/p" "$WORK/orca.log" 2>/dev/null; }
