@@ -16,9 +16,13 @@ chooser_shown() {
     CHOOSER=$(xdotool search --onlyvisible --classname ostrolan 2>/dev/null | grep -vx "$WINDOW" | head -1)
     [ -n "$CHOOSER" ]
 }
+chooser_closed() {
+    ! xwininfo -id "$CHOOSER_FRAME" 2>/dev/null | grep -q IsViewable
+}
 open_chooser() {
     click $BROWSE_AT
     wait_until 30 chooser_shown || fail "no chooser appeared"
+    CHOOSER_FRAME=$(frame_of "$CHOOSER")
 }
 
 open_chooser
@@ -31,14 +35,14 @@ mx=$((x + w / 2)) my=$((y + h / 2))
 [ "$mx" -ge "$wx" ] && [ "$mx" -lt $((wx + 580)) ] && [ "$my" -ge "$wy" ] && [ "$my" -lt $((wy + 540)) ] \
     || fail "the chooser's middle ($mx, $my) is not over the window at ($wx, $wy)"
 wmctrl -i -c "$CHOOSER"
-wait_until 10 '! chooser_shown' || fail "the chooser stayed open"
+wait_until 10 chooser_closed || fail "the chooser stayed open"
 expect_eq "$(copy_text $ENTRY_AT)" "$HOME/Desktop" "the entry after a cancel"
 
 # A folder typed into the chooser and taken.
 open_chooser
 xdotool type --delay 5 "$WORK/picked"
 xdotool key Return
-wait_until 10 '! chooser_shown' || fail "the chooser stayed open"
+wait_until 10 chooser_closed || fail "the chooser stayed open"
 expect_eq "$(copy_text $ENTRY_AT)" "$WORK/picked" "the entry after a pick"
 
 xdotool key ctrl+q

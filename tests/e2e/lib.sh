@@ -245,6 +245,18 @@ expect_owned_by_window() {
     expect_eq "$((${transient_for##* }))" "$WINDOW" "the window $1 belongs to ($transient_for)"
 }
 
+# frame_of WINDOW: the window manager's frame around X window WINDOW (its ancestor on the root).
+# A window that closes goes before its frame does, and a click meanwhile lands on the frame,
+# which the window manager keeps: a test that clicks next waits for the frame to go.
+frame_of() {
+    local window=$1 parent
+    while parent=$(xwininfo -children -id "$window" 2>/dev/null | grep 'Parent window id:') \
+        && [[ "$parent" != *"(the root window)"* ]]; do
+        window=$(awk '{print $4}' <<<"$parent")
+    done
+    echo "$window"
+}
+
 # client_origin: the client area's top-left corner on the screen, as "X Y".
 client_origin() { x_origin "$WINDOW"; }
 

@@ -53,8 +53,10 @@ new_window() {
 click $BROWSE_AT
 wait_until 30 new_window || fail "no chooser appeared"
 expect_owned_by_window "$chooser"
+# shellcheck disable=SC2034 # read by the condition
+chooser_frame=$(frame_of "$chooser")
 wmctrl -i -c "$chooser"
-wait_until 30 '! xwininfo -id "$chooser" 2>/dev/null | grep -q IsViewable' || fail "the chooser stayed open"
+wait_until 30 '! xwininfo -id "$chooser_frame" 2>/dev/null | grep -q IsViewable' || fail "the chooser stayed open"
 expect_eq "$(copy_text $ENTRY_AT)" "$entry_before" "the entry after a cancel"
 if wine reg query 'HKCU\Software\QtProject' >"$WORK/reg.log" 2>&1; then
     fail "the chooser wrote into the registry: $(cat "$WORK/reg.log")"
