@@ -73,6 +73,10 @@ unshare --mount --pid --fork bash -euo pipefail -c '
     mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
     mount -t tmpfs -o mode=755 tmpfs "$root/run"
     mount --bind "$archives" "$root/var/cache/apt/archives"
+    # Roots of one release share its archives, and apt fails at once on a lock another root
+    # holds: the lock scripts/common.sh takes around apt is one for all of them.
+    touch "$archives.lock" "$root/tmp/ostrolan-apt.lock"
+    mount --bind "$archives.lock" "$root/tmp/ostrolan-apt.lock"
     exec chroot "$root" env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         LANG=C.UTF-8 TERM=dumb CI="${CI:-}" bash -c "$inside"
 ' bash "$root" "$archives" "$inside"
