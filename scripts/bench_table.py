@@ -52,6 +52,10 @@ labels = {
     "BM_window_run/1": "30 items through the window, full log",
     "BM_window_run_painted/0": "30 items with their paint, fresh log",
     "BM_window_run_painted/1": "30 items with their paint, full log",
+    "BM_select_all/0": "Ctrl+A on the full log, with its paint",
+    "BM_select_all/1": "Ctrl+A on a plain view of the same text",
+    "BM_copy/0": "Ctrl+C on the full log and the text's first read",
+    "BM_copy/1": "Ctrl+C on a plain view of it and the first read",
     "BM_window_run_crowded/0": "30 items again into one folder",
     "BM_window_run_crowded/50000": "30 items again into one folder with 50,000 others",
 }
@@ -72,6 +76,8 @@ print(f"start-up vs empty window, cold font cache: {cold['ostrolan'] / cold['emp
 print(f"run vs its system calls, CPU: {cpu['BM_window_run/0'] / floor_cpu:.2f} (goal ≤ 1.5)")
 print(f"run with its paint vs its system calls, CPU: {cpu['BM_window_run_painted/0'] / floor_cpu:.2f} (goal ≤ 2)")
 print(f"run, full log vs fresh, CPU: {cpu['BM_window_run/1'] / cpu['BM_window_run/0']:.2f} (goal ≤ 1.1)")
+print(f"select-all, full log vs a plain view: {run['BM_select_all/0'] / run['BM_select_all/1']:.2f} (goal ≤ 1.1)")
+print(f"copy and its first read, full log vs a plain view: {run['BM_copy/0'] / run['BM_copy/1']:.2f} (goal ≤ 1)")
 print(f"run into 50,000 other files vs none, CPU: "
       f"{cpu['BM_window_run_crowded/50000'] / cpu['BM_window_run_crowded/0']:.2f} (goal ≤ 1.2)")
 peak = {int(runs): int(kib) for runs, kib in (line.split() for line in open(sys.argv[5]))}
@@ -85,6 +91,7 @@ def verdict(ratio, goal):
 def row(figure, ours, floor, ratio, goal):
     return f"| {figure} | {ours} | {floor} | {ratio} | {goal} |"
 r = lambda a, b: a / b
+duration = lambda ms: f"{ms * 1000:.0f} µs" if ms < 10 else f"{ms:.0f} ms"
 rows = ["| figure | Ostrolan | floor | ratio | goal |", "|---|---|---|---|---|"]
 ratio = r(start["ostrolan"], start["empty_window"])
 rows.append(row("start-up to the window shown", f"{start['ostrolan']:.1f} ms",
@@ -120,6 +127,11 @@ rows.append(row("CPU time of the run with the log at its 50,000 lines", f"{cpu['
 ratio = r(cpu["BM_window_run_painted/1"], cpu["BM_window_run_painted/0"])
 rows.append(row("the same with its paint", f"{cpu['BM_window_run_painted/1']:.0f} µs",
                 f"{cpu['BM_window_run_painted/0']:.0f} µs, fresh log", f"{ratio:.2f}", "(report)"))
+for key, figure, goal in (("BM_select_all", "Ctrl+A on the log at its 50,000 lines, with its paint", 1.1),
+                          ("BM_copy", "Ctrl+C on it, all selected, and the first read of the copied text", 1)):
+    ratio = r(run[f"{key}/0"], run[f"{key}/1"])
+    rows.append(row(figure, duration(run[f"{key}/0"]), duration(run[f"{key}/1"]) + ", a plain view of the same text",
+                    f"{ratio:.2f}", verdict(ratio, goal)))
 ratio = r(cpu["BM_window_run_crowded/50000"], cpu["BM_window_run_crowded/0"])
 rows.append(row("CPU time of a run into a folder that holds 50,000 other files",
                 f"{cpu['BM_window_run_crowded/50000']:.0f} µs",

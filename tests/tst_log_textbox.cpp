@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The activity log on its own: its stamped lines, its batches, the selection and typed text it
 // keeps, and its bound.
+#include "input_method.h"
 #include "log_textbox.h"
 #include "theme.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
-#include <QGlyphRun>
 #include <QMimeData>
-#include <QRawFont>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
@@ -47,6 +46,12 @@ void log_a_run(LogTextbox &log)
     log.append_line(end_line);
 }
 
+enum class Done { nothing, select_all, cursor, type, compose, commit };
+enum class Where { after, line_start };
+
+const QString composed = u"てすと"_s;
+const QString committed = u"新しい"_s;
+
 // A plain text view of what the log holds, in its font and size, with its warning signs in the
 // emoji font.
 class PlainView : public QPlainTextEdit
@@ -56,7 +61,7 @@ public:
     {
         setFont(log.font());
         setFixedSize(log.size());
-        setPlainText(log.toPlainText());
+        setPlainText(log.document()->toRawText());
         QTextCharFormat emoji;
         emoji.setFont(theme::emoji_font(log.font()), QTextCharFormat::FontPropertiesSpecifiedOnly);
         for (QTextCursor warning = document()->find(u"⚠️"_s); !warning.isNull();
@@ -82,9 +87,9 @@ private Q_SLOTS:
     void typed_text_keeps_a_line_of_its_own_data();
     void typed_text_keeps_a_line_of_its_own();
     void keeps_the_newest_lines();
-    void lays_lines_out_without_colour_bitmaps();
     void draws_as_a_plain_view_data();
     void draws_as_a_plain_view();
+    void copies_as_a_plain_view_data();
     void copies_as_a_plain_view();
 
 private:
@@ -282,46 +287,38 @@ void TestLogTextbox::keeps_the_newest_lines()
     QCOMPARE(log->document()->blockCount(), 50000);
 }
 
-// Qt decodes a colour bitmap emoji each time it measures it: the log lays its lines out without
-// the emoji font, and draws the emoji from glyphs measured once.
-void TestLogTextbox::lays_lines_out_without_colour_bitmaps()
-{
-    if (QRawFont::fromFont(theme::emoji_font(log->font())).fontTable("CBLC").isEmpty())
-        QSKIP("The emoji font here is not one of colour bitmaps");
-    log_a_run(*log);
-    log->append_line(u"⚠️ 警告"_s);
-    const QTextBlock last = log->document()->lastBlock().previous();
-    QVERIFY(last.text().contains(u"⚠️"_s) && last.previous().text().contains(u"✨"_s));
-    for (const QTextBlock &block : { last, last.previous() }) {
-        const QList<QGlyphRun> runs = block.layout()->glyphRuns(0, block.length());
-        QVERIFY(!runs.isEmpty());
-        for (const QGlyphRun &run : runs)
-            QVERIFY2(run.rawFont().fontTable("CBLC").isEmpty(), qPrintable(block.text()));
-    }
-}
-
 void TestLogTextbox::draws_as_a_plain_view_data()
 {
     QTest::addColumn<bool>("at_end");
-    QTest::addColumn<QString>("done");
+    QTest::addColumn<Done>("done");
     QTest::addColumn<QString>("after");
-    QTest::newRow("old lines") << false << QString() << QString();
-    QTest::newRow("the last page") << true << QString() << QString();
-    QTest::newRow("all selected") << true << u"select"_s << QString();
-    QTest::newRow("the text cursor after ✨") << true << u"cursor"_s << u"✨"_s;
-    QTest::newRow("the text cursor after ⚠️") << true << u"cursor"_s << u"⚠️"_s;
-    QTest::newRow("typed after ✨") << true << u"type"_s << u"✨"_s;
+    QTest::addColumn<Where>("where");
+    QTest::newRow("old lines") << false << Done::nothing << QString() << Where::after;
+    QTest::newRow("the last page") << true << Done::nothing << QString() << Where::after;
+    QTest::newRow("all selected") << true << Done::select_all << QString() << Where::after;
+    QTest::newRow("the text cursor after ✨") << true << Done::cursor << u"✨"_s << Where::after;
+    QTest::newRow("the text cursor after ⚠️") << true << Done::cursor << u"⚠️"_s << Where::after;
+    QTest::newRow("typed after ✨") << true << Done::type << u"✨"_s << Where::after;
+    QTest::newRow("composing after ✨") << true << Done::compose << u"✨"_s << Where::after;
+    QTest::newRow("composing after ⚠️") << true << Done::compose << u"⚠️"_s << Where::after;
+    QTest::newRow("composing at the start of a ✨ line") << true << Done::compose << u"✨"_s
+                                                        << Where::line_start;
+    QTest::newRow("committed after ✨") << true << Done::commit << u"✨"_s << Where::after;
+    QTest::newRow("committed after ⚠️") << true << Done::commit << u"⚠️"_s << Where::after;
+    QTest::newRow("committed at the start of a ✨ line") << true << Done::commit << u"✨"_s
+                                                         << Where::line_start;
 }
 
-// The log keeps the shaping of its last page of lines, drops that of older ones, and draws its
-// emoji itself: scrolled back many pages or at the end, with the text selected, the text cursor
-// by an emoji or text typed after one, it looks exactly as a plain text view of the same text
-// with its emoji in the emoji font.
+// Scrolled back many pages or at the end, with the text selected, the text cursor by an emoji,
+// or text typed, composed or committed by an input method beside one, the log looks exactly as a
+// plain text view of the same text with its warning signs in the emoji font. Text committed by
+// an input method is compared with the same text typed with keys.
 void TestLogTextbox::draws_as_a_plain_view()
 {
     QFETCH(bool, at_end);
-    QFETCH(QString, done);
+    QFETCH(Done, done);
     QFETCH(QString, after);
+    QFETCH(Where, where);
     for (int run = 0; run < 8; ++run)
         log_a_run(*log);
     log->append_line(u"⚠️ 警告"_s);
@@ -339,43 +336,80 @@ void TestLogTextbox::draws_as_a_plain_view()
         view.activateWindow();
         view.setFocus();
         QVERIFY(QTest::qWaitForWindowActive(&view));
-        if (done == u"select"_s)
+        if (done == Done::select_all)
             view.selectAll();
         if (!after.isEmpty()) {
             QTextCursor cursor = view.document()->find(after, view.document()->characterCount() - 1,
                                                        QTextDocument::FindBackward);
             cursor.clearSelection();
+            if (where == Where::line_start)
+                cursor.movePosition(QTextCursor::StartOfBlock);
             view.setTextCursor(cursor);
         }
-        if (done == u"type"_s)
+        if (done == Done::type)
             QTest::keyClicks(&view, u"ab"_s);
-        if (done.isEmpty())
+        if (done == Done::commit && &view == &plain)
+            type_keys(view, committed);
+        if (done == Done::commit && &view == log.get())
+            commit(view, committed);
+        if (done == Done::compose)
+            compose(view, composed);
+        if (done == Done::nothing)
             view.setCursorWidth(0);
         pictures[i] = view.viewport()->grab().toImage();
     }
+    QCOMPARE(log->toPlainText(), plain.toPlainText());
     QCOMPARE(pictures[0], pictures[1]);
 }
 
+void TestLogTextbox::copies_as_a_plain_view_data()
+{
+    QTest::addColumn<int>("from_end");
+    QTest::addColumn<int>("to_end");
+    QTest::newRow("all") << -1 << 0;
+    QTest::newRow("from inside a line to inside another") << 60 << 5;
+    QTest::newRow("inside the ⚠️ line, from the sign on") << 12 << 2;
+    QTest::newRow("from inside the ⚠️ sign") << 11 << 0;
+}
+
 // A copy holds the emoji as the characters they are, and as rich text in the emoji font, as a
-// plain text view's copy does.
+// plain text view's copy does: text typed after a sign in its format, a no-break space as a space.
 void TestLogTextbox::copies_as_a_plain_view()
 {
+    QFETCH(int, from_end);
+    QFETCH(int, to_end);
     log_a_run(*log);
-    log->append_line(u"⚠️ 警告"_s);
+    log->append_line(u"⚠️ 警告\u00a0です"_s);
     PlainView plain(*log);
-    QStringList texts, pages;
+    QStringList texts, pages, documents;
     for (QPlainTextEdit *view :
          { static_cast<QPlainTextEdit *>(log.get()), static_cast<QPlainTextEdit *>(&plain) }) {
-        view->selectAll();
+        QTextCursor sign = view->document()->find(u"⚠️"_s);
+        sign.clearSelection();
+        view->setTextCursor(sign);
+        QTest::keyClicks(view, u"ab"_s);
+        if (from_end < 0) {
+            view->selectAll();
+        } else {
+            QTextCursor selection(view->document());
+            const int end = view->document()->characterCount() - 1;
+            selection.setPosition(end - from_end);
+            selection.setPosition(end - to_end, QTextCursor::KeepAnchor);
+            view->setTextCursor(selection);
+        }
         view->copy();
         const QMimeData *copied = QApplication::clipboard()->mimeData();
         QVERIFY(copied->hasHtml());
         texts.append(copied->text());
         pages.append(copied->html());
+        // The document's size: its zip stamps each entry with the time it was written.
+        documents.append(QString::number(copied->data(u"application/vnd.oasis.opendocument.text"_s).size()));
     }
-    QVERIFY(texts[0].contains(end_line) && texts[0].contains(u"] ⚠️ 警告"_s));
+    if (from_end < 0)
+        QVERIFY(texts[0].contains(end_line) && texts[0].contains(u"] ⚠️ab 警告 です"_s));
     QCOMPARE(texts[0], texts[1]);
     QCOMPARE(pages[0], pages[1]);
+    QCOMPARE(documents[0], documents[1]);
 }
 
 QTEST_MAIN(TestLogTextbox)

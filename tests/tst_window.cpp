@@ -2,6 +2,7 @@
 #include "controls.h"
 #include "expected.h"
 #include "files.h"
+#include "input_method.h"
 #include "ostrolan_app.h"
 #include "qt_texts.h"
 #include "theme.h"
@@ -114,6 +115,8 @@ private Q_SLOTS:
     void copied_lines_keep_their_marks();
     void entry_holds_one_line_data();
     void entry_holds_one_line();
+    void entry_takes_an_input_method_data();
+    void entry_takes_an_input_method();
     void edges_and_marks_stand_out_data();
     void edges_and_marks_stand_out();
     void saved_position_data();
@@ -590,6 +593,52 @@ void TestWindow::entry_holds_one_line()
              QStringList(u"pasted"_s));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 20);
     QVERIFY(log_lines(*app).last().endsWith(expected("done").arg(20)));
+}
+
+void TestWindow::entry_takes_an_input_method_data()
+{
+    QTest::addColumn<bool>("committed");
+    QTest::newRow("composing") << false;
+    QTest::newRow("committed") << true;
+}
+
+// Japanese from an input method shows in the entry as in a plain one, composed or committed (the
+// committed text as if typed with keys), and the folder it names is the one a run fills.
+void TestWindow::entry_takes_an_input_method()
+{
+    QFETCH(bool, committed);
+    const QString start = target.path() + u'/';
+    const QString name = u"新しい"_s;
+    entry()->setText(start);
+    QLineEdit plain(start);
+    plain.setFont(entry()->font());
+    plain.setFixedSize(entry()->size());
+    plain.show();
+    QLineEdit *const entries[] = { entry(), &plain };
+    QImage pictures[2];
+    QApplication::setCursorFlashTime(0);
+    for (int i = 0; i < 2; ++i) {
+        QLineEdit &view = *entries[i];
+        view.activateWindow();
+        view.setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(view.window()));
+        view.end(false);
+        if (!committed)
+            compose(view, u"てすと"_s);
+        else if (&view == &plain)
+            type_keys(view, name);
+        else
+            commit(view, name);
+        pictures[i] = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    QCOMPARE(entry()->text(), plain.text());
+    QCOMPARE(pictures[0], pictures[1]);
+    if (!committed)
+        return;
+    app->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(app.get()));
+    QTest::keyClick(entry(), Qt::Key_F9);
+    QCOMPARE(QDir(target.filePath(name)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 20);
 }
 
 void TestWindow::edges_and_marks_stand_out_data()

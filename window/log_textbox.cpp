@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "log_textbox.h"
 
-#include "drawn_emoji.h"
+#include "theme.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QMimeData>
-#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
@@ -36,18 +35,39 @@ private:
     QTextCursor cursor;
 };
 
-// A copy of the log's text, made into its forms the first time a program asks for one, as Qt's
-// own copy is.
+// A copy of the selection as Qt's own copy gives it: its text, and its rich forms (HTML, ODF)
+// made only when a program asks for one. Qt makes every form at once, three copies of the
+// selection deep: on a full log, Ctrl+A (which on X11 also sets the PRIMARY selection) and
+// Ctrl+C froze the window for most of a second. The rich forms are built from the text and the
+// formats it had, kept at the copy.
 class CopiedText : public QMimeData
 {
 public:
-    explicit CopiedText(const QTextDocumentFragment &fragment) : fragment(fragment) {}
+    struct Run
+    {
+        int start;
+        int length;
+        QTextCharFormat format;
+    };
+
+    CopiedText(const QString &selected, QList<Run> formatted) : selected(selected), formatted(std::move(formatted))
+    {
+        // As QTextDocument::toPlainText gives it.
+        QString text = selected;
+        for (QChar &c : text) {
+            if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+                c = u'\n';
+            else if (c == QChar::Nbsp)
+                c = u' ';
+        }
+        setText(text);
+    }
 
     QStringList formats() const override
     {
         QStringList forms = { u"text/plain"_s, u"text/html"_s };
         if (QTextDocumentWriter::supportedDocumentFormats().contains("ODF"))
-            forms.append(u"application/vnd.oasis.opendocument.text"_s);
+            forms.append(odf);
         return forms;
     }
     bool hasFormat(const QString &form) const override { return formats().contains(form); }
@@ -55,23 +75,38 @@ public:
 protected:
     QVariant retrieveData(const QString &form, QMetaType type) const override
     {
-        if (!fragment.isEmpty()) {
-            auto *made = const_cast<CopiedText *>(this);
-            made->setText(fragment.toPlainText());
-            made->setHtml(fragment.toHtml());
-            if (formats().size() > 2) {
-                QBuffer odf;
-                QTextDocumentWriter writer(&odf, "ODF");
-                writer.write(fragment);
-                made->setData(u"application/vnd.oasis.opendocument.text"_s, odf.data());
-            }
-            made->fragment = QTextDocumentFragment();
-        }
+        if ((form == u"text/html"_s || form == odf) && !selected.isNull())
+            const_cast<CopiedText *>(this)->make_rich_forms();
         return QMimeData::retrieveData(form, type);
     }
 
 private:
-    QTextDocumentFragment fragment;
+    void make_rich_forms()
+    {
+        QTextDocument document;
+        document.setUndoRedoEnabled(false);
+        QTextCursor cursor(&document);
+        cursor.insertText(selected);
+        for (const Run &run : std::as_const(formatted)) {
+            cursor.setPosition(run.start);
+            cursor.setPosition(run.start + run.length, QTextCursor::KeepAnchor);
+            cursor.setCharFormat(run.format);
+        }
+        const QTextDocumentFragment fragment(&document);
+        setHtml(fragment.toHtml());
+        if (formats().contains(odf)) {
+            QBuffer written;
+            QTextDocumentWriter writer(&written, "ODF");
+            writer.write(fragment);
+            setData(odf, written.data());
+        }
+        selected = QString();
+        formatted.clear();
+    }
+
+    static inline const QString odf = u"application/vnd.oasis.opendocument.text"_s;
+    QString selected;
+    QList<Run> formatted;
 };
 
 } // namespace
@@ -111,19 +146,6 @@ LogTextbox::LogTextbox(QWidget *parent) : QPlainTextEdit(parent)
     setUndoRedoEnabled(false);
     // Qt's bound holds what a person types or pastes; the program's lines are held by trim.
     setMaximumBlockCount(lines_kept);
-    // What a person types or pastes just after a drawn emoji would take its blank's format: it
-    // takes the log's own. (The program's lines go in inside a batch.)
-    connect(document(), &QTextDocument::contentsChange, this, [this](int at, int, int added) {
-        if (batch_open || added == 0)
-            return;
-        QTextCursor typed(document());
-        typed.setPosition(at + 1); // at the first character added, whose format it has
-        if (!DrawnEmoji::is_drawn(typed.charFormat()))
-            return;
-        typed.setPosition(at);
-        typed.setPosition(at + added, QTextCursor::KeepAnchor);
-        typed.setCharFormat(QTextCharFormat());
-    });
 }
 
 LogTextbox::~LogTextbox() = default;
@@ -144,43 +166,27 @@ void LogTextbox::append_line(const QString &msg)
     const bool typed_at_end = pending.isEmpty() && document()->lastBlock().length() > 1;
     const QString line = (typed_at_end ? u"\n"_s : QString()) + QLatin1StringView(stamp) + msg + u'\n';
     // Plain lines wait to go in together, in one insertion, when the batch ends.
-    if (!drawn_emoji().any_drawn_in(line) && !line.contains(QChar(0xfe0f))) {
+    if (!line.contains(QChar(0xfe0f))) {
         pending += line;
         return;
     }
     insert_pending();
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
-    // The emoji this log draws itself go in their blank's format. Another character asking for
-    // emoji presentation (U+FE0F after it) gets the emoji font, or a CJK font's plain glyph may win.
+    // A character asking for emoji presentation (U+FE0F after it) gets the emoji font, or a CJK
+    // font's plain glyph may win.
+    QTextCharFormat emoji;
+    emoji.setFont(theme::emoji_font(font()), QTextCharFormat::FontPropertiesSpecifiedOnly);
     qsizetype done = 0;
-    for (qsizetype at = 0; at < line.size();) {
-        QTextCharFormat format;
-        qsizetype length = drawn_emoji().drawn_at(line, at, format);
-        if (length == 0) {
-            const qsizetype after = at + (line[at].isHighSurrogate() ? 2 : 1);
-            if (after < line.size() && line[after] == QChar(0xfe0f)) {
-                length = after + 1 - at;
-                format = DrawnEmoji::emoji_format(font());
-            }
-        }
-        if (length == 0) {
-            ++at;
+    for (qsizetype at = line.indexOf(QChar(0xfe0f)); at >= 0; at = line.indexOf(QChar(0xfe0f), at + 1)) {
+        const qsizetype symbol = at >= 2 && line[at - 1].isLowSurrogate() ? at - 2 : at - 1;
+        if (symbol < done)
             continue;
-        }
-        end.insertText(line.mid(done, at - done), QTextCharFormat());
-        end.insertText(line.mid(at, length), format);
-        done = at += length;
+        end.insertText(line.mid(done, symbol - done), QTextCharFormat());
+        end.insertText(line.mid(symbol, at + 1 - symbol), emoji);
+        done = at + 1;
     }
     end.insertText(line.mid(done), QTextCharFormat());
-}
-
-// Made with the log's first line, in the log's font of then.
-DrawnEmoji &LogTextbox::drawn_emoji()
-{
-    if (!emoji)
-        emoji = std::make_unique<DrawnEmoji>(font());
-    return *emoji;
 }
 
 void LogTextbox::insert_pending()
@@ -274,46 +280,28 @@ LogTextbox::Batch::~Batch()
         log.end_batch();
 }
 
-// The emoji over their blanks, once Qt has drawn the text. The blocks' places as Qt's own
-// paint finds them: from the first shown block's, each block's height added.
-void LogTextbox::paintEvent(QPaintEvent *event)
-{
-    QPlainTextEdit::paintEvent(event);
-    if (!emoji || !emoji->draws_any())
-        return;
-    QPainter painter(viewport());
-    painter.setClipRect(event->rect());
-    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
-    painter.setPen(context.palette.text().color());
-    const bool cursor_shown = !isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard);
-    QTextBlock block = firstVisibleBlock();
-    qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
-    for (; block.isValid() && top <= event->rect().bottom(); block = block.next()) {
-        const qreal height = blockBoundingRect(block).height();
-        if (block.isVisible() && top + height >= event->rect().top()) {
-            // Where Qt drew the text cursor in the block: the cursor's place, or that of the
-            // text an input method is composing.
-            int cursor = context.cursorPosition - block.position();
-            if (!cursor_shown || cursor < 0 || cursor >= block.length())
-                cursor = -1;
-            if (!isReadOnly() && context.cursorPosition < -1 && !block.layout()->preeditAreaText().isEmpty())
-                cursor = block.layout()->preeditAreaPosition() - (context.cursorPosition + 2);
-            emoji->draw(painter, block, QPointF(contentOffset().x(), top), cursor, cursorWidth());
-        }
-        top += height;
-    }
-}
-
-// A copy's emoji in the formats they have without their blanks, so that a program that takes it
-// as rich text gets them in the emoji font.
+// The selection's text, and where it has a format of its own (the emoji font, or what typed text
+// took from it), for a copy.
 QMimeData *LogTextbox::createMimeDataFromSelection() const
 {
-    if (!emoji || !emoji->draws_any())
-        return QPlainTextEdit::createMimeDataFromSelection();
-    QTextDocument copy;
-    QTextCursor(&copy).insertFragment(textCursor().selection());
-    emoji->unblank(copy);
-    return new CopiedText(QTextDocumentFragment(&copy));
+    const QTextCursor selection = textCursor();
+    const int start = selection.selectionStart();
+    const int end = selection.selectionEnd();
+    QList<CopiedText::Run> formatted;
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
+            const QTextFragment fragment = piece.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.properties().isEmpty())
+                continue;
+            const int from = std::max(fragment.position(), start);
+            const int to = std::min(fragment.position() + fragment.length(), end);
+            if (from < to)
+                formatted.append({ from - start, to - from, format });
+        }
+    }
+    return new CopiedText(selection.selectedText(), std::move(formatted));
 }
 
 // Qt 6.4 takes the first format of what is pasted without asking whether there is one, and an

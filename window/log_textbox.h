@@ -5,13 +5,11 @@
 
 #include <memory>
 
-class DrawnEmoji;
 class KeptSelection;
 
 // The activity log: stamped lines appended at its end, the newest lines_kept of them kept.
 // Lines appended inside a batch are laid out and shown together when it ends, and a selection
-// the person made in the log stays as it was. Its emoji are drawn from glyphs measured once
-// (DrawnEmoji).
+// the person made in the log stays as it was.
 class LogTextbox : public QPlainTextEdit
 {
 public:
@@ -42,7 +40,6 @@ public:
 protected:
     void insertFromMimeData(const QMimeData *source) override;
     QMimeData *createMimeDataFromSelection() const override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void begin_batch();
@@ -50,7 +47,6 @@ private:
     void insert_pending();
     void trim();
     void keep_last_page_shaped();
-    DrawnEmoji &drawn_emoji();
 
     qint64 stamp_second = -1;
     char stamp[16] = {};
@@ -59,5 +55,4 @@ private:
     QString pending;
     QTextCursor batch_edit;
     std::unique_ptr<KeptSelection> kept;
-    std::unique_ptr<DrawnEmoji> emoji;
 };

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 """Finds the running Ostrolan's controls through AT-SPI, by their names and roles, and prints
 GENERATE_AT, CLOSE_AT, BROWSE_AT, ENTRY_AT and LOG_AT as shell assignments of "X Y" in the client area:
-a point inside each, clear of its text (on a button, where its fill shows). Waits until the
-window is laid out."""
+a point inside each, clear of its text (on a button, where its fill shows); and LOG_BOX, the log's
+"X Y WIDTH HEIGHT" there. Waits until the window is laid out."""
 import time
 
 import pyatspi
@@ -50,3 +50,4 @@ while (boxes := located()) is None:
     time.sleep(0.1)
 for key, box in boxes.items():
     print('%s="%d %d"' % (key, *point(key, *box)))
+print('LOG_BOX="%d %d %d %d"' % boxes["LOG_AT"])

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Japanese through a real input method, fcitx5 with Mozc, as a person types it: "tesuto"
+# converted to テスト (F7, katakana, whatever the dictionary's order) and committed into the
+# entry names the folder F9 fills; composed at the start of a ✨ line of the log and at its end,
+# it looks exactly as in a plain text view.
+source "$(dirname "$0")/lib.sh"
+PLAIN_VIEW=${PLAIN_VIEW:?path to the built plain_view}
+for tool in fcitx5 fcitx5-remote; do
+    command -v "$tool" >/dev/null || fail "cannot set up: $tool is missing (fcitx5, fcitx5-mozc, fcitx5-frontend-qt6)"
+done
+ls /usr/lib/*/fcitx5/fcitx5-mozc.so /usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so \
+    >/dev/null 2>&1 || fail "cannot set up: Mozc for fcitx5 or fcitx5's Qt 6 module is missing"
+
+# Mozc refuses to run as root: as root, the input method and the program run as nobody.
+if [ "$(id -u)" -eq 0 ]; then
+    AS_USER=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$NOBODY_HOME" XDG_RUNTIME_DIR=)
+    IM_HOME=$NOBODY_HOME
+    START=nobody
+else
+    AS_USER=(env)
+    IM_HOME=$HOME
+    START=path
+fi
+# A fresh home each time: Mozc learns from what it converts.
+mkdir -p "$IM_HOME/.config/fcitx5"
+cat >"$IM_HOME/.config/fcitx5/profile" <<'PROFILE'
+[Groups/0]
+Name=Default
+Default Layout=us
+DefaultIM=mozc
+
+[Groups/0/Items/0]
+Name=keyboard-us
+Layout=
+
+[Groups/0/Items/1]
+Name=mozc
+Layout=
+
+[GroupOrder]
+0=Default
+PROFILE
+chmod -R a+rwX "$IM_HOME"
+
+# mozc_server outlives fcitx5: it is ended by its own PID, found by the home it was given.
+stop_input_method() {
+    local environ
+    [ -n "${FCITX_PID:-}" ] && kill "$FCITX_PID" 2>/dev/null
+    for environ in /proc/[0-9]*/environ; do
+        [ "$(cat "${environ%/environ}/comm" 2>/dev/null)" = mozc_server ] \
+            && tr '\0' '\n' <"$environ" 2>/dev/null | grep -qxF "HOME=$IM_HOME" \
+            && kill "$(basename "${environ%/environ}")" 2>/dev/null
+    done
+    return 0
+}
+trap 'stop_input_method; cleanup' EXIT
+
+start_x
+# No panel of its own (classic UI): the composition is drawn by the program, the candidates need
+# not be shown.
+"${AS_USER[@]}" fcitx5 --disable=all --enable=dbus,dbusfrontend,xcb,keyboard,mozc >"$WORK/fcitx5.log" 2>&1 &
+FCITX_PID=$!
+remote() { "${AS_USER[@]}" fcitx5-remote "$@"; }
+wait_until 30 remote || fail "fcitx5 did not start: $(cat "$WORK/fcitx5.log")"
+export QT_IM_MODULE=fcitx
+
+# switched STATE: asks fcitx5 to switch the input method of the focused text on (2) or off (1),
+# and whether it now is: until fcitx5 has heard of the focus, there is nothing to switch.
+switched() {
+    remote "$([ "$1" = 2 ] && echo -o || echo -c)" && [ "$(remote)" = "$1" ]
+}
+input_method_on() { wait_until 10 'switched 2' || fail "the input method did not switch on: $(remote)"; }
+input_method_off() { wait_until 10 'switched 1' || fail "the input method did not switch off: $(remote)"; }
+
+start_app "$START"
+click $ENTRY_AT
+xdotool key ctrl+a
+xdotool type --delay 20 "$IM_HOME/"
+input_method_on
+xdotool type --delay 100 tesuto
+xdotool key F7 Return
+input_method_off
+expect_eq "$(copy_text $ENTRY_AT)" "$IM_HOME/テスト" "the entry after テスト was committed"
+xdotool key "$F9_KEY"
+wait_until 30 'test "$(find "$IM_HOME/テスト" -mindepth 1 -maxdepth 1 | wc -l)" -eq 20' \
+    || fail "F9 did not fill テスト: $(ls -A "$IM_HOME" "$IM_HOME/テスト" 2>&1)"
+
+# picture X Y WIDTH HEIGHT: the digest of what the screen shows of a text box there, within its
+# 4 pixels of rounded border.
+picture() {
+    import -window root -crop "$(($3 - 8))x$(($4 - 8))+$(($1 + 4))+$(($2 + 4))" +repage -depth 8 rgb:- | sha256sum
+}
+read -r log_x log_y log_w log_h <<<"$LOG_BOX"
+LOG_TEXT=$WORK/log.txt
+log_text >"$LOG_TEXT"
+"${AS_USER[@]}" chmod a+r "$LOG_TEXT" 2>/dev/null || chmod a+r "$LOG_TEXT"
+
+# composing_matches KEYS...: composes テスト after KEYS in the log and in a plain view of the same
+# text, and expects them to look the same: the log's pictures are taken (the text cursor blinks:
+# both of its looks) and then the plain view's, until one of the plain view's is one of the log's.
+composing_matches() {
+    local ox oy seen=$WORK/log-pictures
+    read -r ox oy <<<"$(client_origin)"
+    click $LOG_AT
+    xdotool key ctrl+End Up "$@"
+    local before
+    before=$(picture $((ox + log_x)) $((oy + log_y)) "$log_w" "$log_h")
+    input_method_on
+    xdotool type --delay 100 tesuto
+    xdotool key F7
+    : >"$seen"
+    local deadline=$((SECONDS + 4))
+    while [ "$SECONDS" -lt "$deadline" ] && [ "$(sort -u "$seen" | wc -l)" -lt 2 ]; do
+        picture $((ox + log_x)) $((oy + log_y)) "$log_w" "$log_h" >>"$seen"
+    done
+    [ -n "${SHOW_COMPOSED:-}" ] && import -window root "$SHOW_COMPOSED-log-$1.png"
+    ! grep -qxF "$before" "$seen" || fail "composing after $* did not show in the log"
+    xdotool key Escape
+    input_method_off
+
+    "${AS_USER[@]}" "$PLAIN_VIEW" "$LOG_TEXT" "$log_w" "$log_h" >"$WORK/plain.log" 2>&1 &
+    local plain_pid=$! plain=
+    wait_until 30 'plain=$(xdotool search --onlyvisible --name "^plain view$" | head -1) && test -n "$plain"' \
+        || fail "the plain view did not open: $(cat "$WORK/plain.log")"
+    xdotool windowactivate --sync "$plain" 2>/dev/null || true
+    wait_until 10 'test "$(xdotool getwindowfocus)" = "$plain"' || fail "the plain view did not get the focus"
+    xdotool key ctrl+End Up "$@"
+    input_method_on
+    xdotool type --delay 100 tesuto
+    xdotool key F7
+    read -r ox oy <<<"$(x_origin "$plain")"
+    wait_until 15 'grep -qxF "$(picture "$ox" "$oy" "$log_w" "$log_h")" "$seen"' || {
+        import -window root "$WORK/composed.png"
+        cp "$WORK/composed.png" "${TMPDIR:-/tmp}/ostrolan-e2e-composed-$$.png"
+        fail "composing after $* in the log does not look as in a plain view (both: ${TMPDIR:-/tmp}/ostrolan-e2e-composed-$$.png)"
+    }
+    xdotool key Escape
+    input_method_off
+    kill "$plain_pid"
+    wait "$plain_pid" 2>/dev/null || true
+    xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+    wait_until 10 focused || fail "the window did not get the focus back"
+}
+composing_matches Home
+composing_matches End
+
+xdotool key ctrl+q
+expect_exit 0 "Ctrl+Q"
+echo "PASS: input method"
