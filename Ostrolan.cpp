@@ -53,12 +53,13 @@ int main(int argc, char *argv[])
     theme::follow_system(app);
     OstrolanApp window(default_config_path(), default_desktop_path());
     window.show();
+    os::on_end_request(&window, [&window] { window.exit_app(); });
     const int status = app.exec();
     // Qt's Wayland client may hang for good in its teardown: the main thread can leave a read
     // prepared after the event thread has stopped, and the other event thread then waits on it
     // (Qt 6.4; Qt 6.8 on a busy machine, the main and event threads alike waiting on a lock).
     // Nothing is left to save (Wayland keeps no position), so the program ends here.
-    if (QGuiApplication::platformName() == u"wayland"_s) {
+    if (os::is_wayland(QGuiApplication::platformName())) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

@@ -35,6 +35,40 @@ int make_path(const QByteArray &path)
     return ::mkdir(path.constData(), 0777) == 0 || errno == EEXIST ? 0 : errno;
 }
 
+// Whether the text of a path stands for a name that is not UTF-8: such a name comes to the
+// program as text with U+FFFD in its place, and that text, encoded again, names another folder.
+// Each existing folder on the way is listed for a name that reads as the next step but is not it.
+bool names_an_undecodable(const QByteArray &path)
+{
+    static const QByteArray replacement = QStringView(u"\uFFFD").toUtf8();
+    qsizetype from = 1;
+    while (from < path.size()) {
+        qsizetype slash = path.indexOf('/', from);
+        if (slash < 0)
+            slash = path.size();
+        const QByteArray step = path.mid(from, slash - from);
+        if (step.contains(replacement)) {
+            DIR *listing = ::opendir(from == 1 ? "/" : path.left(from - 1).constData());
+            if (!listing)
+                return false;
+            const QString read = QFile::decodeName(step);
+            bool other = false;
+            while (const dirent *entry = ::readdir(listing)) {
+                const QByteArrayView name(entry->d_name);
+                if (name != step && QFile::decodeName(name.toByteArray()) == read) {
+                    other = true;
+                    break;
+                }
+            }
+            ::closedir(listing);
+            if (other)
+                return true;
+        }
+        from = slash + 1;
+    }
+    return false;
+}
+
 class Descriptor
 {
 public:
@@ -105,6 +139,8 @@ QString TargetFolder::system_reason(int error_code)
 Failure TargetFolder::create()
 {
     const QByteArray folder = QFile::encodeName(absolute_folder(path));
+    if (names_an_undecodable(folder))
+        return texts::not_held_as_text(shown_path());
     if (const int error = make_path(folder))
         return failure({}, error);
     // Needs no read right: a folder the user may write and enter but not list works, as with touch(1).

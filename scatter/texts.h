@@ -26,6 +26,10 @@ inline QString path_with_nul()
 {
     return QStringLiteral("NUL 文字を含むパスは使えません");
 }
+inline QString not_held_as_text(const QString &path)
+{
+    return QStringLiteral("文字として正確に表せない名前がパスに含まれています: %1").arg(path);
+}
 inline QString not_a_regular_file(const QString &path)
 {
     return QStringLiteral("通常のファイルではありません: %1").arg(path);

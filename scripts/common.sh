@@ -13,7 +13,7 @@ TEST_PACKAGES=(util-linux xvfb xauth openbox xdotool wmctrl xclip x11-utils x11-
     qt6-wayland inotify-tools dpkg-dev lintian shellcheck groff-base strace mutter xwayland
     xdg-desktop-portal xdg-desktop-portal-gtk libglib2.0-bin gsettings-desktop-schemas orca speech-dispatcher
     espeak-ng kwin-wayland kwin-style-breeze xdg-desktop-portal-kde plasma-integration fcitx5 fcitx5-mozc
-    fcitx5-frontend-qt6)
+    fcitx5-frontend-qt6 locales)
 PACKAGE_PACKAGES=(dpkg-dev fakeroot gzip)
 
 # install_packages NAME...: installs the ones that are missing, on Debian and Ubuntu.

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -56,6 +57,8 @@ private Q_SLOTS:
     void full_disk_data();
     void full_disk();
     void names_do_not_depend_on_locale();
+    void a_name_that_is_not_utf8_data();
+    void a_name_that_is_not_utf8();
     void reasons_in_japanese_data();
     void reasons_in_japanese();
     void removes_only_its_own_leftovers_data();
@@ -240,6 +243,58 @@ void TestScatterPosix::names_do_not_depend_on_locale()
         expected.append(item.name);
     expected.sort();
     QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), expected);
+}
+
+void TestScatterPosix::a_name_that_is_not_utf8_data()
+{
+    QTest::addColumn<QByteArray>("on_disk");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("a home named in Latin-1 bytes")
+        << QByteArray("bad\xff\xfeZ") << u"bad\uFFFD\uFFFDZ"_s << true;
+    QTest::newRow("a home named in EUC-JP")
+        << QByteArray("bad\306\374\313\334") << u"bad\uFFFD\uFFFD\uFFFD\uFFFD"_s << true;
+    QTest::newRow("U+FFFD in a real name") << QByteArray("ok\xef\xbf\xbd") << u"ok\uFFFD"_s << false;
+    QTest::newRow("U+FFFD typed, nothing else like it") << QByteArray() << u"new\uFFFD"_s << false;
+}
+
+// A name that is not UTF-8 reads as text with U+FFFD in it, and that text names another folder:
+// a run into it is refused and makes nothing, where text that is what is on disk works.
+void TestScatterPosix::a_name_that_is_not_utf8()
+{
+    QFETCH(QByteArray, on_disk);
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const QByteArray base = QFile::encodeName(dir.path()) + '/';
+    if (!on_disk.isEmpty())
+        QVERIFY(::mkdir((base + on_disk).constData(), 0777) == 0);
+    // QDir neither lists nor removes a name that is not UTF-8.
+    const auto remove = qScopeGuard([&] {
+        ::rmdir((base + on_disk + "/Desktop").constData());
+        ::rmdir((base + on_disk).constData());
+    });
+    const auto names = [&] {
+        QList<QByteArray> found;
+        if (DIR *listing = ::opendir(base.constData())) {
+            while (const dirent *entry = ::readdir(listing)) {
+                if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                    found.append(entry->d_name);
+            }
+            ::closedir(listing);
+        }
+        return found;
+    };
+    const QString target = dir.filePath(typed + u"/Desktop"_s);
+    const QStringList lines = run(target, 10, 1);
+    if (!refused) {
+        QCOMPARE(lines.size(), 12);
+        QVERIFY(QFileInfo(target).isDir());
+        return;
+    }
+    QCOMPARE(lines, QStringList(error_prefix + expected("not_held_as_text").arg(target)));
+    QCOMPARE(names(), QList<QByteArray>({ on_disk }));
+    QVERIFY(::access((base + on_disk + "/Desktop").constData(), F_OK) != 0);
 }
 
 void TestScatterPosix::reasons_in_japanese_data()

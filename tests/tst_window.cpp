@@ -104,6 +104,7 @@ private Q_SLOTS:
     void count_choice_changes_the_run();
     void browse_picks_or_keeps_data();
     void browse_picks_or_keeps();
+    void browse_keeps_no_folder_it_cannot_show();
     void qt_texts_in_japanese();
     void button_colours_as_painted_data();
     void button_colours_as_painted();
@@ -387,6 +388,27 @@ void TestWindow::browse_picks_or_keeps()
     QTest::mouseClick(browse_button, Qt::LeftButton);
     QCOMPARE(entry()->text(), answer);
     QCOMPARE(log_lines(*app).size(), 1);
+}
+
+// A folder picked whose name breaks the line cannot stand in the one-line entry as it is: the
+// entry keeps what it had, the log says why, and a run fills neither it nor a look-alike.
+void TestWindow::browse_keeps_no_folder_it_cannot_show()
+{
+    const QString picked = target.filePath(u"nl\nname"_s);
+    QVERIFY(QDir().mkpath(picked));
+    const QString kept = target.filePath(u"kept"_s);
+    entry()->setText(kept);
+    chooser = [&](QWidget *, const QString &) { return picked; };
+    QTest::mouseClick(browse(), Qt::LeftButton);
+    QCOMPARE(entry()->text(), kept);
+    const QStringList lines = log_lines(*app);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(stamped.match(lines[1]).captured(4) + u'\n' + lines[2],
+             expected("line_break_in_folder").arg(picked));
+    QTest::keyClick(entry(), Qt::Key_F9);
+    QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList({ u"kept"_s, u"nl\nname"_s }));
+    QVERIFY(QDir(picked).isEmpty());
 }
 
 // Qt's own texts are Japanese: the context menus, and on Linux the folder chooser, with nothing

@@ -42,6 +42,8 @@ const auto generate_text = u"🎲 散らかし生成を実行 (F9)"_s;
 const auto log_heading_text = u"実行ログ:"_s;
 const auto close_text = u"❌ 閉じる (Ctrl+Q)"_s;
 const auto started_line = u"Ostrolan が起動しました。生成先を確認してください。"_s;
+const auto line_break_in_folder_line =
+    u"⚠️ 名前に改行を含むフォルダーは生成先にできません: %1"_s;
 // What a screen reader says: the names without the emoji, the shortcuts in the descriptions.
 const auto heading_name = u"Ostrolan"_s;
 const auto folder_entry_name = u"生成先フォルダー"_s;
@@ -95,21 +97,23 @@ QString existing_folder_at_or_above(const QString &typed)
     return QDir::toNativeSeparators(folder);
 }
 
-// The entry holds one line: line breaks that come in with a paste, a drop or a chosen folder are
-// dropped, as browsers' one-line fields drop them, so that a path copied with its line end fills
-// the folder it names, and nothing the entry can't show goes into the path.
+bool is_line_break(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar(0x85) || c == QChar::LineSeparator
+           || c == QChar::ParagraphSeparator;
+}
+
+// The entry holds one line: line breaks that come in with a paste or a drop are dropped, as
+// browsers' one-line fields drop them, so that a path copied with its line end fills the folder
+// it names, and nothing the entry can't show goes into the path.
 class OneLine : public QValidator
 {
 public:
     using QValidator::QValidator;
     State validate(QString &text, int &cursor) const override
     {
-        const auto line_break = [](QChar c) {
-            return c == u'\n' || c == u'\r' || c == QChar(0x85) || c == QChar::LineSeparator
-                   || c == QChar::ParagraphSeparator;
-        };
-        cursor -= int(std::count_if(text.cbegin(), text.cbegin() + cursor, line_break));
-        text.removeIf(line_break);
+        cursor -= int(std::count_if(text.cbegin(), text.cbegin() + cursor, is_line_break));
+        text.removeIf(is_line_break);
         return Acceptable;
     }
 };
@@ -308,7 +312,12 @@ void OstrolanApp::generate_files()
 void OstrolanApp::browse_folder()
 {
     const QString chosen = choose_folder(this, existing_folder_at_or_above(path_var->text()));
-    if (!chosen.isEmpty())
+    if (chosen.isEmpty())
+        return;
+    // A chosen folder is a real one: with its line breaks dropped, the entry would name another.
+    if (std::any_of(chosen.cbegin(), chosen.cend(), is_line_break))
+        log_message(line_break_in_folder_line.arg(chosen));
+    else
         path_var->setText(chosen);
 }
 

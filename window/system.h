@@ -7,10 +7,18 @@
 #include <optional>
 
 class QCoreApplication;
+class QObject;
 class QWidget;
 
 // What differs between the systems the program runs on (system_posix.cpp, system_win.cpp).
 namespace os {
+
+// Whether a Qt platform plugin's name (QGuiApplication::platformName(), or QT_QPA_PLATFORM before
+// Qt has chosen) is one of Wayland's: "wayland", "wayland-egl", ...
+inline bool is_wayland(QStringView platform)
+{
+    return platform.startsWith(u"wayland");
+}
 
 // The home folder as the system's own programs find it.
 QString home_folder();
@@ -37,5 +45,10 @@ void watch_dark_setting(QCoreApplication &app, std::function<void(std::optional<
 // Keeps window's title bar dark while its palette is, where the system draws it light unless
 // asked (Windows); elsewhere the window manager's frame follows the desktop.
 void match_title_bar(QWidget *window);
+
+// Calls end, in the event loop, when the session asks the program to end as a person's Ctrl+Q
+// would: SIGTERM (a logout), SIGHUP (a lost display or terminal), SIGINT (Ctrl+C in a terminal).
+// A signal that was ignored when the program started (nohup) stays ignored. None on Windows.
+void on_end_request(QObject *context, std::function<void()> end);
 
 } // namespace os

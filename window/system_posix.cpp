@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "system.h"
 
+#include "folder_chooser.h"
+
 #ifdef OSTROLAN_DESKTOP_PORTAL
 #include "portal.h"
 #endif
@@ -11,7 +13,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
+#include <QSocketNotifier>
 
+#include <csignal>
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -40,7 +45,8 @@ void prepare_qt()
 
 QString ask_for_folder(QWidget *parent, const QString &initial)
 {
-    return QFileDialog::getExistingDirectory(parent, {}, initial);
+    const std::unique_ptr<QFileDialog> chooser = make_folder_chooser(parent, initial);
+    return chooser->exec() == QDialog::Accepted ? chooser->selectedUrls().value(0).toLocalFile() : QString();
 }
 
 QString no_display_reason()
@@ -101,5 +107,42 @@ void watch_dark_setting([[maybe_unused]] QCoreApplication &app,
 }
 
 void match_title_bar(QWidget *) {}
+
+namespace {
+
+// The signal handler only writes a byte to this pipe; the event loop reads it (the self-pipe).
+int end_pipe[2] = { -1, -1 };
+
+void end_signal(int)
+{
+    const int saved = errno;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = ::write(end_pipe[1], &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+void on_end_request(QObject *context, std::function<void()> end)
+{
+    if (end_pipe[0] >= 0 || ::pipe2(end_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(end_pipe[0], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [end = std::move(end)] {
+        char bytes[16];
+        while (::read(end_pipe[0], bytes, sizeof bytes) > 0) {
+        }
+        end();
+    });
+    struct sigaction action = {};
+    action.sa_handler = end_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : { SIGTERM, SIGHUP, SIGINT }) {
+        struct sigaction before = {};
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+            ::sigaction(signal, &action, nullptr);
+    }
+}
 
 } // namespace os

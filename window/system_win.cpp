@@ -149,4 +149,6 @@ void match_title_bar(QWidget *window)
     window->installEventFilter(new TitleBarFollowsPalette(window));
 }
 
+void on_end_request(QObject *, std::function<void()>) {}
+
 } // namespace os

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The folder chooser opens over the window and belongs to it; a pick fills the entry, a cancel
-# keeps it; and neither leaves anything in the home folder (Qt's dialog would keep its history
-# in ~/.config/QtProject.conf).
+# keeps it; a folder whose name breaks the line is not taken; and none leaves anything in the home
+# folder (Qt's dialog would keep its history in ~/.config/QtProject.conf).
 source "$(dirname "$0")/lib.sh"
 start_x
 start_app path
@@ -44,6 +44,27 @@ xdotool type --delay 5 "$WORK/picked"
 xdotool key Return
 wait_until 10 chooser_closed || fail "the chooser stayed open"
 expect_eq "$(copy_text $ENTRY_AT)" "$WORK/picked" "the entry after a pick"
+
+# A folder whose name holds a line break, picked by the keys: the list (Shift+Tab), the first
+# folder (Home), into it (Return), chosen (Alt+C, 選択(C)). The entry keeps its folder, the log
+# says why, and F9 fills the folder shown, not the one picked or a look-alike.
+mkdir -p "$WORK/t/nl
+name"
+click $ENTRY_AT
+xdotool key ctrl+a
+xdotool type --delay 5 "$WORK/t"
+open_chooser
+xdotool key shift+Tab Home Return
+xdotool key alt+c
+wait_until 10 chooser_closed || fail "the chooser stayed open"
+log=$(log_text)
+[[ "$log" == *"$(expected line_break_in_folder "$WORK/t/nl")"* ]] || fail "no line about the line break in the log: $log"
+expect_eq "$(copy_text $ENTRY_AT)" "$WORK/t" "the entry after a folder with a line break was picked"
+xdotool key "$F9_KEY"
+wait_until 30 'test "$(find "$WORK/t" -mindepth 1 -maxdepth 1 -printf x | wc -c)" -eq 21' \
+    || fail "F9 did not fill the folder shown: $(ls -A "$WORK/t")"
+[ -z "$(ls -A "$WORK/t/nl
+name")" ] || fail "the folder picked was filled"
 
 xdotool key ctrl+q
 expect_exit 0 "Ctrl+Q"

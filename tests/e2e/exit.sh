@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Every way out ends with status 0 and writes the position file beside the program, in its
-# exact form, however the program was started.
+# exact form, however the program was started: a logout's SIGTERM, a lost display's SIGHUP and
+# a terminal's Ctrl+C (SIGINT) among them.
 source "$(dirname "$0")/lib.sh"
 start_x
 config=$PROGRAM_DIR/ostrolan_config.json
@@ -16,6 +17,7 @@ try_way() {
         ctrl+shift+q) click $LOG_AT && xdotool key ctrl+shift+q ;;
         caps-lock) xdotool key Caps_Lock ctrl+q Caps_Lock ;;
         title-bar) wmctrl -c Ostrolan ;;
+        SIG*) kill -s "${way#SIG}" "$APP_PID" ;;
     esac
     expect_exit 0 "$way, started by $started"
     [ -f "$config" ] || fail "no position file after $way (started by $started)"
@@ -30,5 +32,8 @@ try_way relative ctrl+q
 try_way bare ctrl+shift+q
 try_way path caps-lock
 try_way bare title-bar
+try_way path SIGTERM
+try_way path SIGHUP
+try_way path SIGINT
 
 echo "PASS: exit"

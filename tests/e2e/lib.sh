@@ -147,7 +147,9 @@ with_private_tmp() {
 start_app() {
     local how=${1:-path}
     case "$how" in
-        path) (cd "$WORK" && exec "$PROGRAM_DIR/ostrolan") & ;;
+        # Every signal as a desktop or a terminal leaves it: bash ignores SIGINT in what it starts
+        # in the background.
+        path) (cd "$WORK" && exec env --default-signal "$PROGRAM_DIR/ostrolan") & ;;
         relative) mkdir -p "$WORK/elsewhere" && (cd "$WORK/elsewhere" && exec ../program/ostrolan) & ;;
         bare) mkdir -p "$WORK/elsewhere" && (cd "$WORK/elsewhere" && PATH="$PROGRAM_DIR:$PATH" exec ostrolan) & ;;
         nobody) mkdir -p "$NOBODY_HOME" && chmod 777 "$NOBODY_HOME" && (cd "$NOBODY_HOME" &&
