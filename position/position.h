@@ -8,6 +8,9 @@
 
 #include <optional>
 
+// The file keeps where the window last stood, as the window system tells it: a window moved partly
+// left of or above the screen is kept at its negative place. Read back, a negative place is no
+// place, and the window manager places the window rather than have it open partly off screen.
 namespace position {
 
 inline constexpr QStringView file_name = u"ostrolan_config.json";
@@ -17,7 +20,7 @@ inline constexpr QStringView file_name = u"ostrolan_config.json";
 // program was started by bare name through PATH.
 QString program_folder(const QString &invocation, const QString &working_dir, const QString &executable_dir);
 
-// The saved top-left corner, if the file holds a usable one.
+// The saved top-left corner, if the file holds a usable one: whole, non-negative numbers.
 std::optional<QPoint> parse(const QByteArray &json);
 std::optional<QPoint> read(const QString &path);
 
@@ -26,7 +29,7 @@ std::optional<QPoint> read(const QString &path);
 // wrap round to another.
 bool fits(QPoint top_left, QSize size, QStringView platform);
 
-// {"x": 12, "y": 34}, on one line with no line end.
+// {"x": 12, "y": 34}, on one line with no line end; negative numbers as they are.
 QByteArray format(QPoint top_left);
 // Replaces the file whole, never writing through a link; false when it couldn't.
 bool write(const QString &path, QPoint top_left);

@@ -27,11 +27,6 @@ void remove_leftovers_once(TargetFolder &folder, const QString &target)
 
 } // namespace
 
-const Kind &draw_kind(QRandomGenerator &rng)
-{
-    return kinds[rng.bounded(quint32(kinds.size()))];
-}
-
 QString item_name(const Kind &kind, int idx, int folder_number)
 {
     if (kind.making == Making::folder)
@@ -39,7 +34,21 @@ QString item_name(const Kind &kind, int idx, int folder_number)
     return u"%1_%2%3"_s.arg(kind.stem).arg(idx, 3, 10, QChar(u'0')).arg(kind.extension);
 }
 
-QString generate_files(const QString &target, int count, QRandomGenerator &rng, const LogSink &log)
+Plan plan(int count, QRandomGenerator &rng)
+{
+    Plan items;
+    items.reserve(count);
+    int folder_number = 1;
+    for (int idx = 1; idx <= count; ++idx) {
+        const Kind &kind = kinds[rng.bounded(quint32(kinds.size()))];
+        items.append({ &kind, item_name(kind, idx, folder_number) });
+        if (kind.making == Making::folder)
+            ++folder_number;
+    }
+    return items;
+}
+
+QString make(const QString &target, const Plan &items, const LogSink &log)
 {
     // QFile would cut a name at a NUL; the user meant some other path.
     if (target.contains(QChar(0)))
@@ -49,29 +58,31 @@ QString generate_files(const QString &target, int count, QRandomGenerator &rng, 
         return error_line(*failed);
     remove_leftovers_once(folder, target);
 
-    int folder_number = 1;
+    const int count = int(items.size());
     log(start_line(count));
-    for (int idx = 1; idx <= count; ++idx) {
-        const Kind &kind = draw_kind(rng);
-        const QString name = item_name(kind, idx, folder_number);
+    for (const Item &item : items) {
         Failure failed;
-        switch (kind.making) {
+        switch (item.kind->making) {
         case Making::touch:
-            failed = folder.touch(name);
+            failed = folder.touch(item.name);
             break;
         case Making::write_whole:
-            failed = folder.write_whole(name, kind.content);
+            failed = folder.write_whole(item.name, item.kind->content);
             break;
         case Making::folder:
-            failed = folder.make_folder(name);
-            ++folder_number;
+            failed = folder.make_folder(item.name);
             break;
         }
         if (failed)
             return error_line(*failed);
-        log(item_line(name));
+        log(item_line(item.name));
     }
     return end_line(count);
+}
+
+QString generate_files(const QString &target, int count, QRandomGenerator &rng, const LogSink &log)
+{
+    return make(target, plan(count, rng), log);
 }
 
 } // namespace scatter

@@ -3,6 +3,7 @@
 
 #include "kinds.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -13,15 +14,28 @@ namespace scatter {
 
 using LogSink = std::function<void(const QString &line)>;
 
-const Kind &draw_kind(QRandomGenerator &rng);
+// One item of a run: what it is made as, and its name.
+struct Item
+{
+    const Kind *kind;
+    QString name;
+};
+using Plan = QList<Item>;
 
 // The name of the item made for kind at item number idx; folder_number counts the run's
 // folders from 1.
 QString item_name(const Kind &kind, int idx, int folder_number);
 
-// Fills target with count random items, reporting its start and every item made through log,
-// and returns how it ended: the end line, or the error line of the first failure, which ends
-// the run (what was made before it stays).
+// A run of count items drawn at random, every kind equally likely at each draw, each named by
+// its item number (from 1) and a folder by the run's folder number (from 1).
+Plan plan(int count, QRandomGenerator &rng);
+
+// Makes the items in target, creating it first, one by one in order, reporting its start and
+// every item made through log, and returns how it ended: the end line, or the error line of the
+// first failure, which ends the run (what was made before it stays).
+[[nodiscard]] QString make(const QString &target, const Plan &items, const LogSink &log);
+
+// A run of count random items into target: plan, then make.
 [[nodiscard]] QString generate_files(const QString &target, int count, QRandomGenerator &rng,
                                      const LogSink &log);
 

@@ -24,6 +24,15 @@ bool is_leftover_name(const QString &name);
 // never written or touched through a link: a name taken by a link (symbolic, or a file with
 // more than one hard link) or by anything but a regular file fails. A folder item reuses a
 // folder, or a link to one, at its name. A file that a failing step made is removed again.
+//
+// What it defends against: the folder is the user's, often a shared Desktop or a download
+// folder, and anything in it may be a link or be swapped for one while a run works there (by
+// another program, or another user where the folder is shared). So the folder is opened once
+// and every item is made relative to that descriptor; names are never followed to a link's
+// target; a file is checked and then acted on through the descriptor of what was checked, never
+// by its name again; a written item goes to a new file of its own that then takes the name in
+// one rename, so a run killed midway leaves the earlier file whole and, at worst, a leftover of
+// its own that a later run removes.
 class TargetFolder
 {
 public:

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Builds in Release and measures Ostrolan against the floors no program of its kind can beat,
 # alternating program and floor in one run. Prints one table and, last, one line per goal, and
-# writes README.md's table of figures with the commit it measured.
+# writes docs/benchmarks.md's table of figures with the commit it measured.
 # usage: scripts/bench.sh [REPETITIONS]   (default 21)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -78,4 +78,4 @@ done
 
 commit=$(git -C "$ROOT" describe --always --dirty)
 python3 "$ROOT/scripts/bench_table.py" "$work/startup.txt" "$work/run.json" "$work/run-tmpfs.json" "$work/startup-cold.txt" "$work/log-memory.txt" \
-    "$ROOT/README.md" "$commit" "$reps" "$load"
+    "$ROOT/docs/benchmarks.md" "$commit" "$reps" "$load"

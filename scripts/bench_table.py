@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """scripts/bench.sh's figures: reads what its measurements wrote, prints one table and one line
-per goal, and writes README.md's table with the commit it measured.
-usage: bench_table.py STARTUP RUN.json RUN-TMPFS.json STARTUP-COLD LOG-MEMORY README COMMIT REPS LOAD"""
+per goal, and writes docs/benchmarks.md's table with the commit it measured.
+usage: bench_table.py STARTUP RUN.json RUN-TMPFS.json STARTUP-COLD LOG-MEMORY TABLE.md COMMIT REPS LOAD"""
 import json, re, statistics, sys
 
 med = lambda values: statistics.median(values)
@@ -150,4 +150,4 @@ if begin in readme and end in readme:
     head, rest = readme.split(begin, 1)
     readme = head + begin + table + end + rest.split(end, 1)[1]
     open(readme_path, "w", encoding="utf-8").write(readme)
-    print(f"README.md: the table for {commit}")
+    print(f"{readme_path}: the table for {commit}")

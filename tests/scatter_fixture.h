@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What the scatter tests share: the run's lines and the items a seed makes.
+// What the scatter tests share: the run's lines, the items a seed makes and the items a test states.
 #include "expected.h"
 #include "files.h"
 #include "placeholders.h"
@@ -63,32 +63,37 @@ inline const scatter::Kind &kind_of(std::string_view key)
     return *kind;
 }
 
-// The items a run with this seed should make: its draws, named and numbered as expected.
+// The items a run with this seed makes, as the program plans them.
 inline QList<Item> planned(quint32 seed, int count)
 {
     QRandomGenerator rng(seed);
     QList<Item> items;
+    for (const scatter::Item &item : scatter::plan(count, rng))
+        items.append({ item.kind->key, item.name });
+    return items;
+}
+
+// A run's items as a test states them, by their kinds' keys, named as a person expects.
+inline scatter::Plan stated(std::initializer_list<std::string_view> keys)
+{
+    scatter::Plan items;
     int folder_number = 1;
-    for (int idx = 1; idx <= count; ++idx) {
-        const std::string_view kind = scatter::draw_kind(rng).key;
-        items.append({ kind, expected_name(kind, idx, folder_number) });
-        if (kind == "folder")
+    for (const std::string_view key : keys) {
+        items.append({ &kind_of(key), expected_name(key, int(items.size()) + 1, folder_number) });
+        if (key == "folder")
             ++folder_number;
     }
     return items;
 }
 
-// A seed whose run of count items satisfies wanted, if one of the first 10,000 does.
-inline std::optional<quint32> seed_where(int count, const std::function<bool(const QList<Item> &)> &wanted)
+// The lines of making items in target: the start line, one per item made, and how it ended.
+inline QStringList made(const QString &target, const scatter::Plan &items)
 {
-    for (quint32 seed = 1; seed <= 10000; ++seed) {
-        if (wanted(planned(seed, count)))
-            return seed;
-    }
-    return std::nullopt;
+    QStringList lines;
+    const QString outcome = scatter::make(target, items, [&](const QString &line) { lines.append(line); });
+    lines.append(outcome);
+    return lines;
 }
-
-#define QVERIFY_SEED(seed) QVERIFY2(seed, "no seed among the first 10,000 gives the run this test needs")
 
 inline QStringList run(const QString &target, int count, quint32 seed)
 {
@@ -120,9 +125,6 @@ inline void expect_refused_at_first_item(const QString &dir,
                                          const std::function<bool(const QString &)> &plant,
                                          const QString &reason)
 {
-    const std::optional<quint32> seed =
-        seed_where(10, [](const QList<Item> &items) { return items.first().kind != "folder"; });
-    QVERIFY_SEED(seed);
     const QString target = dir + QStringLiteral("/target");
     const QString outside = dir + QStringLiteral("/outside.txt");
     QVERIFY(QDir(dir).mkdir(QStringLiteral("target")));
@@ -138,12 +140,17 @@ inline void expect_refused_at_first_item(const QString &dir,
     }
     const QStringList before = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
 
-    const QStringList lines = run(target, 10, *seed);
-    QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines.first(), start_line.arg(10));
-    QCOMPARE(lines.last(),
-             error_prefix
-                 + reason.arg(QDir::toNativeSeparators(target + u'/' + planned(*seed, 1).first().name)));
+    // Every file kind at item 1, each in a run of its own.
+    for (const scatter::Kind &kind : scatter::kinds) {
+        if (kind.making == scatter::Making::folder)
+            continue;
+        const QStringList lines = made(target, stated({ kind.key, "txt" }));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.first(), start_line.arg(2));
+        QCOMPARE(lines.last(),
+                 error_prefix
+                     + reason.arg(QDir::toNativeSeparators(target + u'/' + expected_name(kind.key, 1, 1))));
+    }
     QCOMPARE(read(outside), QByteArray("precious"));
     QCOMPARE(QFileInfo(outside).lastModified(), long_ago);
     QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);

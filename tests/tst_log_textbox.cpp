@@ -46,6 +46,7 @@ void log_a_run(LogTextbox &log)
     log.append_line(end_line);
 }
 
+enum class Selection { ctrl_a, drag, shift_ctrl_end, backwards, one_line, none };
 enum class Done { nothing, select_all, cursor, type, compose, commit };
 enum class Where { after, line_start };
 
@@ -150,25 +151,26 @@ void TestLogTextbox::keeps_a_line_feed_and_shows_the_end()
 
 void TestLogTextbox::selection_stays_put_data()
 {
-    QTest::addColumn<QString>("selection");
+    QTest::addColumn<Selection>("selection");
     QTest::addColumn<int>("scrolled");
     QTest::addColumn<bool>("painted");
-    QTest::newRow("all by Ctrl+A, view at the top") << u"ctrl+a"_s << 0 << true;
-    QTest::newRow("all by Ctrl+A, view in the middle, not painted") << u"ctrl+a"_s << 50 << false;
-    QTest::newRow("all by Ctrl+A, view at the end") << u"ctrl+a"_s << 100 << true;
-    QTest::newRow("dragged from the middle to below the end, view at the top") << u"drag"_s << 0 << true;
+    QTest::newRow("all by Ctrl+A, view at the top") << Selection::ctrl_a << 0 << true;
+    QTest::newRow("all by Ctrl+A, view in the middle, not painted") << Selection::ctrl_a << 50 << false;
+    QTest::newRow("all by Ctrl+A, view at the end") << Selection::ctrl_a << 100 << true;
+    QTest::newRow("dragged from the middle to below the end, view at the top")
+        << Selection::drag << 0 << true;
     QTest::newRow("middle to the end by Shift+Ctrl+End, view at the top")
-        << u"shift+ctrl+end"_s << 0 << false;
-    QTest::newRow("from the end back to the middle, view at the top") << u"backwards"_s << 0 << true;
-    QTest::newRow("inside one line, view at the top") << u"one line"_s << 0 << true;
-    QTest::newRow("no selection, the cursor in the middle") << u"none"_s << 0 << true;
+        << Selection::shift_ctrl_end << 0 << false;
+    QTest::newRow("from the end back to the middle, view at the top") << Selection::backwards << 0 << true;
+    QTest::newRow("inside one line, view at the top") << Selection::one_line << 0 << true;
+    QTest::newRow("no selection, the cursor in the middle") << Selection::none << 0 << true;
 }
 
 // A selection in the log, made any way and with the view anywhere, stays as it was while a
 // run adds its lines below it; the run's lines all come in, after it and unselected.
 void TestLogTextbox::selection_stays_put()
 {
-    QFETCH(QString, selection);
+    QFETCH(Selection, selection);
     QFETCH(int, scrolled);
     QFETCH(bool, painted);
     for (int i = 0; i < 40; ++i)
@@ -181,34 +183,42 @@ void TestLogTextbox::selection_stays_put()
         log->setTextCursor(at);
         return log->viewport()->mapToGlobal(log->cursorRect().center());
     };
-    if (selection == u"ctrl+a") {
+    switch (selection) {
+    case Selection::ctrl_a:
         QTest::keyClick(log.get(), Qt::Key_A, Qt::ControlModifier);
-    } else if (selection == u"drag") {
+        break;
+    case Selection::drag: {
         log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum());
         const QPoint from = log->viewport()->mapFromGlobal(click_at(middle.position() + 3));
         QTest::mousePress(log->viewport(), Qt::LeftButton, {}, from);
         QTest::mouseMove(log->viewport(), QPoint(from.x(), log->viewport()->height() - 2));
         QTest::mouseRelease(log->viewport(), Qt::LeftButton, {},
                             QPoint(from.x(), log->viewport()->height() - 2));
-    } else if (selection == u"shift+ctrl+end") {
+        break;
+    }
+    case Selection::shift_ctrl_end:
         QTest::mouseClick(log->viewport(), Qt::LeftButton, {},
                           log->viewport()->mapFromGlobal(click_at(middle.position() + 3)));
         QTest::keyClick(log.get(), Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
-    } else if (selection == u"backwards") {
+        break;
+    case Selection::backwards:
         QTest::keyClick(log.get(), Qt::Key_End, Qt::ControlModifier);
         for (int i = 0; i < 20; ++i)
             QTest::keyClick(log.get(), Qt::Key_Up, Qt::ShiftModifier);
-    } else if (selection == u"one line") {
+        break;
+    case Selection::one_line:
         click_at(middle.position() + 2);
         QTest::keyClick(log.get(), Qt::Key_End, Qt::ShiftModifier);
-    } else {
+        break;
+    case Selection::none:
         click_at(middle.position() + 2);
+        break;
     }
     // As numbers: a cursor would follow the document.
     const int anchor = log->textCursor().anchor();
     const int position = log->textCursor().position();
     const QString selected = log->textCursor().selectedText();
-    QCOMPARE(selected.isEmpty(), selection == u"none");
+    QCOMPARE(selected.isEmpty(), selection == Selection::none);
     QScrollBar *scroll = log->verticalScrollBar();
     scroll->setValue(scroll->maximum() * scrolled / 100);
     if (painted)
@@ -301,12 +311,12 @@ void TestLogTextbox::draws_as_a_plain_view_data()
     QTest::newRow("typed after ✨") << true << Done::type << u"✨"_s << Where::after;
     QTest::newRow("composing after ✨") << true << Done::compose << u"✨"_s << Where::after;
     QTest::newRow("composing after ⚠️") << true << Done::compose << u"⚠️"_s << Where::after;
-    QTest::newRow("composing at the start of a ✨ line") << true << Done::compose << u"✨"_s
-                                                        << Where::line_start;
+    QTest::newRow("composing at the start of a ✨ line")
+        << true << Done::compose << u"✨"_s << Where::line_start;
     QTest::newRow("committed after ✨") << true << Done::commit << u"✨"_s << Where::after;
     QTest::newRow("committed after ⚠️") << true << Done::commit << u"⚠️"_s << Where::after;
-    QTest::newRow("committed at the start of a ✨ line") << true << Done::commit << u"✨"_s
-                                                         << Where::line_start;
+    QTest::newRow("committed at the start of a ✨ line")
+        << true << Done::commit << u"✨"_s << Where::line_start;
 }
 
 // Scrolled back many pages or at the end, with the text selected, the text cursor by an emoji,

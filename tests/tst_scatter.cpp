@@ -17,7 +17,7 @@ private Q_SLOTS:
     void makes_every_item_and_logs_it();
     void names_padding();
     void names_of_a_known_run();
-    void draws_kinds_evenly();
+    void plans_evenly_and_in_order();
     void numbers_folders_afresh_each_run();
     void second_run_reuses_names();
     void file_in_place_of_folder_ends_the_run();
@@ -108,62 +108,60 @@ void TestScatter::names_of_a_known_run()
     QCOMPARE(run(dir.path(), 10, 12), wanted);
 }
 
-void TestScatter::draws_kinds_evenly()
+// The draw against an oracle of its own: over many items every kind comes up about as often as
+// any other, each item is named by its number and each folder by the run's count of folders.
+void TestScatter::plans_evenly_and_in_order()
 {
     QRandomGenerator rng(20261215);
     constexpr int draws = 90000;
-    std::array<int, scatter::kinds.size()> seen {};
-    for (int i = 0; i < draws; ++i)
-        ++seen[size_t(&scatter::draw_kind(rng) - scatter::kinds.data())];
+    const scatter::Plan items = scatter::plan(draws, rng);
+    QCOMPARE(items.size(), draws);
+    QMap<std::string_view, int> seen;
+    int folders = 0;
+    for (int i = 0; i < draws; ++i) {
+        const std::string_view key = items[i].kind->key;
+        folders += key == "folder";
+        QCOMPARE(items[i].name, expected_name(key, i + 1, folders));
+        ++seen[key];
+    }
+    QCOMPARE(seen.size(), 9);
     const double expected = double(draws) / seen.size();
     double chi_square = 0;
-    for (int n : seen)
+    for (int n : std::as_const(seen))
         chi_square += (n - expected) * (n - expected) / expected;
     // 8 degrees of freedom: 26.12 is the 0.1 % critical value.
     QVERIFY2(chi_square < 26.12, qPrintable(QString::number(chi_square)));
 }
 
+// A run's folders are numbered from 1 whatever item numbers they fall on, and from 1 again in
+// the next run, which reuses them.
 void TestScatter::numbers_folders_afresh_each_run()
 {
-    const std::optional<quint32> seed = seed_where(20, [](const QList<Item> &items) {
-        return std::count_if(items.begin(), items.end(), [](const Item &i) { return i.kind == "folder"; })
-                   >= 3
-               && items.first().kind != "folder";
-    });
-    QVERIFY_SEED(seed);
     QTemporaryDir dir;
-    for (int round = 0; round < 2; ++round) {
-        QStringList folders;
-        for (const QString &line : run(dir.path(), 20, *seed)) {
-            if (line.startsWith(expected("made").arg(folder_name)))
-                folders.append(line.mid(4));
-        }
-        QVERIFY(folders.size() >= 3);
-        QCOMPARE(folders[0], folder_name);
-        for (int n = 2; n <= folders.size(); ++n)
-            QCOMPARE(folders[n - 1], u"%1 (%2)"_s.arg(folder_name).arg(n));
-    }
+    const QStringList names = { u"メモ_001.txt"_s, folder_name, u"文書_003.docx"_s, folder_name + u" (2)"_s,
+                                folder_name + u" (3)"_s };
+    QStringList wanted = { start_line.arg(5) };
+    for (const QString &name : names)
+        wanted.append(expected("made").arg(name));
+    wanted.append(end_line.arg(5));
+    for (int round = 0; round < 2; ++round)
+        QCOMPARE(made(dir.path(), stated({ "txt", "folder", "word", "folder", "folder" })), wanted);
 }
 
 void TestScatter::second_run_reuses_names()
 {
-    const std::optional<quint32> seed = seed_where(30, [](const QList<Item> &items) {
-        QSet<std::string_view> kinds;
-        for (const Item &item : items)
-            kinds.insert(item.kind);
-        return kinds.size() == scatter::kinds.size();
-    });
-    QVERIFY_SEED(seed);
+    // Every kind, and two folders.
+    const scatter::Plan items =
+        stated({ "word", "excel", "txt", "bat", "png", "jpg", "folder", "mp4", "wmv", "folder" });
     QTemporaryDir dir;
-    const QList<Item> items = planned(*seed, 30);
-    QCOMPARE(run(dir.path(), 30, *seed).size(), 32);
+    QCOMPARE(made(dir.path(), items).size(), 12);
 
     // Between runs: content in the touched files, stale content in the written ones,
     // an old time on both, and something in the folders.
     const QDateTime long_ago = QDateTime::currentDateTime().addDays(-30);
-    for (const Item &item : items) {
+    for (const scatter::Item &item : items) {
         const QString path = dir.filePath(item.name);
-        if (item.kind == "folder") {
+        if (item.kind->making == scatter::Making::folder) {
             QVERIFY(QDir(path).mkdir(u"keep"_s));
             continue;
         }
@@ -174,43 +172,37 @@ void TestScatter::second_run_reuses_names()
         QVERIFY(file.setFileTime(long_ago, QFileDevice::FileModificationTime));
     }
 
-    const QStringList lines = run(dir.path(), 30, *seed);
-    QCOMPARE(lines.size(), 32);
-    QCOMPARE(lines.last(), end_line.arg(30));
+    const QStringList lines = made(dir.path(), items);
+    QCOMPARE(lines.size(), 12);
+    QCOMPARE(lines.last(), end_line.arg(10));
     for (int i = 0; i < items.size(); ++i) {
-        const Item &item = items[i];
-        const QString path = dir.filePath(item.name);
-        QCOMPARE(lines[i + 1], expected("made").arg(item.name));
-        if (item.kind == "folder") {
+        const std::string_view kind = items[i].kind->key;
+        const QString path = dir.filePath(items[i].name);
+        QCOMPARE(lines[i + 1], expected("made").arg(items[i].name));
+        if (kind == "folder") {
             QVERIFY(QFileInfo::exists(path + u"/keep"_s));
             continue;
         }
         QVERIFY(QFileInfo(path).lastModified() > long_ago.addDays(1));
-        if (expected_content(item.kind).isEmpty())
+        if (expected_content(kind).isEmpty())
             QVERIFY(read(path).startsWith("earlier content"));
         else
-            QCOMPARE(read(path), expected_content(item.kind));
+            QCOMPARE(read(path), expected_content(kind));
     }
 }
 
+// A file where the run's first folder goes ends the run there: what came before stays, nothing
+// after it is made.
 void TestScatter::file_in_place_of_folder_ends_the_run()
 {
-    const std::optional<quint32> seed = seed_where(30, [](const QList<Item> &items) {
-        const auto first_folder =
-            std::find_if(items.begin(), items.end(), [](const Item &i) { return i.kind == "folder"; });
-        return first_folder != items.end() && first_folder - items.begin() >= 3;
-    });
-    QVERIFY_SEED(seed);
-    const QList<Item> items = planned(*seed, 30);
-    const int failing =
-        int(std::find_if(items.begin(), items.end(), [](const Item &i) { return i.kind == "folder"; })
-            - items.begin());
+    const scatter::Plan items = stated({ "txt", "word", "png", "folder", "bat", "folder" });
+    const int failing = 3;
     QTemporaryDir dir;
     QFile blocker(dir.filePath(folder_name));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    const QStringList lines = run(dir.path(), 30, *seed);
+    const QStringList lines = made(dir.path(), items);
     QCOMPARE(lines.size(), failing + 2);
     QVERIFY(lines.last().startsWith(error_prefix));
     QVERIFY2(lines.last().contains(QDir::toNativeSeparators(dir.filePath(folder_name))),

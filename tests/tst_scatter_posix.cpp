@@ -26,13 +26,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Runs the scatter run in a child process, as nobody or with another environment.
-QStringList run_cli(const AnotherUser *as, const QString &target, int count, quint32 seed,
+// Runs the scatter run in a child process, as nobody or with another environment: count items
+// from seed, or the kinds given after "--kinds".
+QStringList run_cli(const AnotherUser *as, const QString &target, const QStringList &run,
                     const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setProcessEnvironment(env);
-    const QStringList arguments = { target, QString::number(count), QString::number(seed) };
+    const QStringList arguments = QStringList(target) + run;
     if (as)
         process.start(u"setpriv"_s, as->command(arguments));
     else
@@ -41,6 +42,9 @@ QStringList run_cli(const AnotherUser *as, const QString &target, int count, qui
         return { u"<failed: %1>"_s.arg(QString::fromLocal8Bit(process.readAllStandardError())) };
     return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
+
+// What a test puts at an item's name before a run.
+enum class Planted { file, folder, fifo, link_outside, dangling_link, hard_link_outside };
 
 } // namespace
 
@@ -74,43 +78,46 @@ private Q_SLOTS:
 
 void TestScatterPosix::never_through_a_link_data()
 {
-    QTest::addColumn<QString>("what");
+    QTest::addColumn<Planted>("what");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("link to a file outside") << u"link"_s << a_link;
-    QTest::newRow("dangling link") << u"dangling"_s << a_link;
-    QTest::newRow("fifo") << u"fifo"_s << not_a_regular_file;
+    QTest::newRow("link to a file outside") << Planted::link_outside << a_link;
+    QTest::newRow("dangling link") << Planted::dangling_link << a_link;
+    QTest::newRow("fifo") << Planted::fifo << not_a_regular_file;
 }
 
 void TestScatterPosix::never_through_a_link()
 {
-    QFETCH(QString, what);
+    QFETCH(Planted, what);
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString outside = dir.filePath(u"outside.txt"_s);
     expect_refused_at_first_item(
         dir.path(),
         [&](const QString &name) {
-            if (what == u"link")
+            switch (what) {
+            case Planted::link_outside:
                 return QFile::link(outside, name);
-            if (what == u"dangling")
+            case Planted::dangling_link:
                 return QFile::link(dir.filePath(u"nothing-"_s + QFileInfo(name).fileName()), name);
-            return ::mkfifo(QFile::encodeName(name).constData(), 0644) == 0;
+            case Planted::fifo:
+                return ::mkfifo(QFile::encodeName(name).constData(), 0644) == 0;
+            default:
+                return false;
+            }
         },
         reason);
 }
 
 void TestScatterPosix::reuses_a_linked_folder()
 {
-    const std::optional<quint32> seed =
-        seed_where(10, [](const QList<Item> &items) { return items.first().kind == "folder"; });
-    QVERIFY_SEED(seed);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(u"target"_s));
     QVERIFY(QDir(dir.path()).mkpath(u"elsewhere"_s));
     QVERIFY(QFile::link(dir.filePath(u"elsewhere"_s), dir.filePath(u"target/"_s + folder_name)));
-    const QStringList lines = run(dir.filePath(u"target"_s), 10, *seed);
-    QCOMPARE(lines.size(), 12);
+    const QStringList lines = made(dir.filePath(u"target"_s), stated({ "folder", "txt" }));
+    QCOMPARE(lines.size(), 4);
     QCOMPARE(lines[1], expected("made").arg(folder_name));
+    QCOMPARE(lines.last(), end_line.arg(2));
 }
 
 // Root writes anywhere, so the run goes to a user that may not.
@@ -128,7 +135,7 @@ void TestScatterPosix::folder_the_user_may_not_write()
     const QString locked = dir.filePath(u"locked"_s);
     const AnotherUser nobody(QStringLiteral(SCATTER_CLI));
 
-    const QStringList lines = run_cli(&nobody, locked, 10, 1);
+    const QStringList lines = run_cli(&nobody, locked, { u"10"_s, u"1"_s });
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.first(), start_line.arg(10));
     QVERIFY(lines.last().startsWith(error_prefix));
@@ -136,7 +143,7 @@ void TestScatterPosix::folder_the_user_may_not_write()
     QVERIFY(QDir(locked).isEmpty());
 
     // Below it, not even the target can be made: only the error line.
-    const QStringList deeper = run_cli(&nobody, locked + u"/sub"_s, 10, 1);
+    const QStringList deeper = run_cli(&nobody, locked + u"/sub"_s, { u"10"_s, u"1"_s });
     QCOMPARE(deeper.size(), 1);
     QVERIFY(deeper.first().startsWith(error_prefix));
 }
@@ -173,22 +180,18 @@ void TestScatterPosix::works_where_touch_would()
     QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0333), 0);
     const AnotherUser nobody(QStringLiteral(SCATTER_CLI));
 
-    const std::optional<quint32> seed = seed_where(10, [](const QList<Item> &items) {
-        return std::count_if(
-                   items.begin(), items.end(),
-                   [](const Item &i) { return expected_content(i.kind).isEmpty() && i.kind != "folder"; })
-               >= 2;
-    });
-    QVERIFY_SEED(seed);
-    const QStringList lines = run_cli(&nobody, target, 10, *seed);
-    QCOMPARE(lines.size(), 12);
-    QCOMPARE(lines.last(), end_line.arg(10));
-    for (const Item &item : planned(*seed, 10)) {
-        const QString path = target + u'/' + item.name;
+    // Touched kinds on the planted files of both modes, a written one and a folder among them.
+    const QStringList kinds = { u"word"_s, u"mp4"_s, u"excel"_s, u"wmv"_s, u"txt"_s, u"folder"_s, u"word"_s };
+    const QStringList lines = run_cli(&nobody, target, QStringList(u"--kinds"_s) + kinds);
+    QCOMPARE(lines.size(), 9);
+    QCOMPARE(lines.last(), end_line.arg(7));
+    for (int idx = 1; idx <= kinds.size(); ++idx) {
+        const QString name = expected_name(kinds[idx - 1].toStdString(), idx, 1);
+        const QString path = target + u'/' + name;
         const QFileInfo info(path);
-        QVERIFY2(info.exists(), qPrintable(item.name));
+        QVERIFY2(info.exists(), qPrintable(name));
         if (planted.contains(path)) {
-            QVERIFY2(info.lastModified() > long_ago.addDays(1), qPrintable(item.name));
+            QVERIFY2(info.lastModified() > long_ago.addDays(1), qPrintable(name));
             QCOMPARE(info.size(), 4);
         }
     }
@@ -236,7 +239,7 @@ void TestScatterPosix::names_do_not_depend_on_locale()
     env.insert(u"LC_ALL"_s, u"C"_s);
     env.insert(u"LANG"_s, u"C"_s);
     const QString target = dir.filePath(u"デスクトップ"_s);
-    QCOMPARE(run_cli(nullptr, target, 10, 4, env).size(), 12);
+    QCOMPARE(run_cli(nullptr, target, { u"10"_s, u"4"_s }, env).size(), 12);
 
     QStringList expected;
     for (const Item &item : planned(4, 10))
@@ -299,30 +302,33 @@ void TestScatterPosix::a_name_that_is_not_utf8()
 
 void TestScatterPosix::reasons_in_japanese_data()
 {
-    QTest::addColumn<QString>("in_the_way");
+    QTest::addColumn<QString>("in_the_way"); // a file put there first
+    QTest::addColumn<bool>("read_only");     // the target a read-only file system
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("at");
     QTest::newRow("a file in the target's path")
-        << u"file"_s << u"file/below"_s << u"not_a_folder"_s << u"file/below"_s;
+        << u"file"_s << false << u"file/below"_s << u"not_a_folder"_s << u"file/below"_s;
     const QString long_name = QString(300, u'a');
-    QTest::newRow("a name too long") << QString() << long_name << u"name_too_long"_s << long_name;
-    QTest::newRow("a folder's name taken by a file")
-        << u"target/"_s + folder_name << u"target"_s << u"name_taken"_s << u"target/"_s + folder_name;
+    QTest::newRow("a name too long") << QString() << false << long_name << u"name_too_long"_s << long_name;
+    QTest::newRow("a folder's name taken by a file") << u"target/"_s + folder_name << false << u"target"_s
+                                                     << u"name_taken"_s << u"target/"_s + folder_name;
     QTest::newRow("a read-only file system")
-        << u"read-only"_s << u"target"_s << u"read_only"_s << u"target/"_s;
+        << QString() << true << u"target"_s << u"read_only"_s << u"target/"_s;
 }
 
 // The reasons a run meets read in Japanese whatever the locale says (the tests run in C.UTF-8).
 void TestScatterPosix::reasons_in_japanese()
 {
     QFETCH(QString, in_the_way);
+    QFETCH(bool, read_only);
     QFETCH(QString, target);
     QFETCH(QString, reason);
     QFETCH(QString, at);
     QTemporaryDir dir;
-    std::optional<quint32> seed = 1;
-    if (in_the_way == u"read-only") {
+    // A file first, or a folder first where a file is in the way of the folder.
+    scatter::Plan items = stated({ "txt", "folder" });
+    if (read_only) {
         if (::geteuid() != 0)
             QSKIP("needs root to mount a read-only tmpfs");
         QVERIFY(QDir(dir.path()).mkdir(target));
@@ -330,17 +336,15 @@ void TestScatterPosix::reasons_in_japanese()
                          "size=4k")
                      == 0,
                  std::strerror(errno));
-        seed = seed_where(10, [](const QList<Item> &items) { return items.first().kind != "folder"; });
-        at += planned(*seed, 1).first().name;
+        at += items.first().name;
     } else if (!in_the_way.isEmpty()) {
         QVERIFY(QDir(dir.path()).mkpath(QFileInfo(dir.filePath(in_the_way)).path()));
         QVERIFY(put(dir.filePath(in_the_way), ""));
-        seed = seed_where(10, [](const QList<Item> &items) { return items.first().kind == "folder"; });
+        items = stated({ "folder", "txt" });
     }
     const auto unmount =
         qScopeGuard([&] { ::umount2(QFile::encodeName(dir.filePath(target)).constData(), MNT_DETACH); });
-    QVERIFY_SEED(seed);
-    const QStringList lines = run(dir.filePath(target), 10, *seed);
+    const QStringList lines = made(dir.filePath(target), items);
     QCOMPARE(lines.last(),
              error_prefix + expected(reason.toLatin1().constData()) + u": "_s + dir.filePath(at));
 }
@@ -348,22 +352,22 @@ void TestScatterPosix::reasons_in_japanese()
 void TestScatterPosix::removes_only_its_own_leftovers_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("what");
+    QTest::addColumn<Planted>("what");
     QTest::addColumn<int>("minutes_old");
     QTest::addColumn<bool>("removed");
     const QString leftover = u".%1_007.txt.ostrolan-3tc-0"_s.arg(expected("txt"));
-    QTest::newRow("an old leftover") << leftover << u"file"_s << 2 << true;
+    QTest::newRow("an old leftover") << leftover << Planted::file << 2 << true;
     QTest::newRow("as the Windows program names it")
-        << u".%1_012.jpg.ostrolan-4242-3"_s.arg(expected("jpg")) << u"file"_s << 2 << true;
-    QTest::newRow("a leftover a run may still be writing") << leftover << u"file"_s << 0 << false;
-    QTest::newRow("a leftover with another link") << leftover << u"hard link"_s << 2 << false;
-    QTest::newRow("a link at a leftover's name") << leftover << u"symbolic link"_s << 2 << false;
-    QTest::newRow("a folder at a leftover's name") << leftover << u"folder"_s << 2 << false;
+        << u".%1_012.jpg.ostrolan-4242-3"_s.arg(expected("jpg")) << Planted::file << 2 << true;
+    QTest::newRow("a leftover a run may still be writing") << leftover << Planted::file << 0 << false;
+    QTest::newRow("a leftover with another link") << leftover << Planted::hard_link_outside << 2 << false;
+    QTest::newRow("a link at a leftover's name") << leftover << Planted::link_outside << 2 << false;
+    QTest::newRow("a folder at a leftover's name") << leftover << Planted::folder << 2 << false;
     QTest::newRow("another program's")
-        << u".%1_007.txt.other-3tc-0"_s.arg(expected("txt")) << u"file"_s << 2 << false;
+        << u".%1_007.txt.other-3tc-0"_s.arg(expected("txt")) << Planted::file << 2 << false;
     QTest::newRow("of a kind that is never written")
-        << u".%1_007.docx.ostrolan-3tc-0"_s.arg(expected("word")) << u"file"_s << 2 << false;
-    QTest::newRow("with more after the name") << leftover + u".bak"_s << u"file"_s << 2 << false;
+        << u".%1_007.docx.ostrolan-3tc-0"_s.arg(expected("word")) << Planted::file << 2 << false;
+    QTest::newRow("with more after the name") << leftover + u".bak"_s << Planted::file << 2 << false;
 }
 
 // A run cut short between writing an item and naming it leaves its new file behind; the next run
@@ -371,7 +375,7 @@ void TestScatterPosix::removes_only_its_own_leftovers_data()
 void TestScatterPosix::removes_only_its_own_leftovers()
 {
     QFETCH(QString, name);
-    QFETCH(QString, what);
+    QFETCH(Planted, what);
     QFETCH(int, minutes_old);
     QFETCH(bool, removed);
     QTemporaryDir dir;
@@ -379,14 +383,22 @@ void TestScatterPosix::removes_only_its_own_leftovers()
     const QString path = dir.filePath(u"target/"_s + name);
     const QString outside = dir.filePath(u"outside"_s);
     QVERIFY(put(outside, "precious"));
-    if (what == u"file")
+    switch (what) {
+    case Planted::file:
         QVERIFY(put(path, "half"));
-    else if (what == u"hard link")
+        break;
+    case Planted::hard_link_outside:
         QCOMPARE(::link(QFile::encodeName(outside).constData(), QFile::encodeName(path).constData()), 0);
-    else if (what == u"symbolic link")
+        break;
+    case Planted::link_outside:
         QVERIFY(QFile::link(outside, path));
-    else
+        break;
+    case Planted::folder:
         QVERIFY(QDir().mkdir(path));
+        break;
+    default:
+        QFAIL("not planted here");
+    }
     const struct timespec then[2] = { { ::time(nullptr) - 60 * minutes_old, 0 },
                                       { ::time(nullptr) - 60 * minutes_old, 0 } };
     QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), then, AT_SYMLINK_NOFOLLOW), 0);

@@ -47,7 +47,7 @@ void TestThemePortal::initTestCase()
 // Each test follows the system afresh: what an earlier one set up to follow it goes.
 void TestThemePortal::cleanup()
 {
-    qDeleteAll(qApp->findChildren<theme::Portal *>());
+    qDeleteAll(qApp->findChildren<os::Portal *>());
 }
 
 // A configuration folder of its own each time: QSettings keeps what it read of a file.

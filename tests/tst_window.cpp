@@ -83,6 +83,9 @@ QColor strongest(const QImage &window, const QWidget *widget, const QRect &area,
     return best;
 }
 
+enum class Control { entry, log, generate_button, close_button };
+enum class CloseWay { keys, button, close_request, session_end };
+
 } // namespace
 
 class TestWindow : public QObject
@@ -135,6 +138,20 @@ private:
     QPushButton *generate() const { return Controls { *app }.generate(); }
     QPushButton *close_button() const { return Controls { *app }.close(); }
     QPushButton *browse() const { return Controls { *app }.browse(); }
+    QWidget *control(Control which) const
+    {
+        switch (which) {
+        case Control::entry:
+            return entry();
+        case Control::log:
+            return log();
+        case Control::generate_button:
+            return generate();
+        case Control::close_button:
+            return close_button();
+        }
+        return nullptr;
+    }
 
     QTemporaryDir home;
     QTemporaryDir target;
@@ -211,19 +228,17 @@ void TestWindow::start_up_state()
 
 void TestWindow::generate_keys_data()
 {
-    QTest::addColumn<QString>("focused");
-    QTest::newRow("F9 in the entry") << u"entry"_s;
-    QTest::newRow("F9 in the log") << u"log"_s;
-    QTest::newRow("F9 on the close button") << u"close"_s;
+    QTest::addColumn<Control>("focused");
+    QTest::newRow("F9 in the entry") << Control::entry;
+    QTest::newRow("F9 in the log") << Control::log;
+    QTest::newRow("F9 on the close button") << Control::close_button;
 }
 
 void TestWindow::generate_keys()
 {
-    QFETCH(QString, focused);
+    QFETCH(Control, focused);
     entry()->setText(target.path());
-    QWidget *widget = focused == u"entry" ? static_cast<QWidget *>(entry())
-                      : focused == u"log" ? static_cast<QWidget *>(log())
-                                          : close_button();
+    QWidget *widget = control(focused);
     widget->setFocus();
     QCOMPARE(focus(), widget);
 
@@ -237,32 +252,47 @@ void TestWindow::generate_keys()
 
 void TestWindow::close_ways_data()
 {
-    QTest::addColumn<QString>("way");
-    QTest::newRow("Ctrl+Q in the entry") << u"ctrl+q entry"_s;
-    QTest::newRow("Ctrl+Q in the log") << u"ctrl+q log"_s;
-    QTest::newRow("Ctrl+Shift+Q in the entry") << u"ctrl+shift+q entry"_s;
-    QTest::newRow("Ctrl+Shift+Q in the log") << u"ctrl+shift+q log"_s;
-    QTest::newRow("close button") << u"button"_s;
-    QTest::newRow("window manager's close") << u"close request"_s;
+    QTest::addColumn<CloseWay>("way");
+    QTest::addColumn<Control>("focused");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrl_shift = Qt::ControlModifier | Qt::ShiftModifier;
+    QTest::newRow("Ctrl+Q in the entry") << CloseWay::keys << Control::entry << ctrl;
+    QTest::newRow("Ctrl+Q in the log") << CloseWay::keys << Control::log << ctrl;
+    QTest::newRow("Ctrl+Shift+Q in the entry") << CloseWay::keys << Control::entry << ctrl_shift;
+    QTest::newRow("Ctrl+Shift+Q in the log") << CloseWay::keys << Control::log << ctrl_shift;
+    QTest::newRow("close button") << CloseWay::button << Control::close_button << ctrl;
+    QTest::newRow("window manager's close") << CloseWay::close_request << Control::entry << ctrl;
+    // What Qt makes of an X session manager's "die" (and of a platform's end of session).
+    QTest::newRow("the session's end") << CloseWay::session_end << Control::entry << ctrl;
 }
 
 // Every way out saves the position and closes the last window, which ends the event loop
 // with status 0.
 void TestWindow::close_ways()
 {
-    QFETCH(QString, way);
+    QFETCH(CloseWay, way);
+    QFETCH(Control, focused);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
     app->move(70, 80);
     QTRY_COMPARE(app->pos(), QPoint(70, 80));
     QTimer::singleShot(0, app.get(), [&] {
-        if (way == u"button") {
+        switch (way) {
+        case CloseWay::button:
             QTest::mouseClick(close_button(), Qt::LeftButton);
-        } else if (way == u"close request") {
+            break;
+        case CloseWay::close_request:
             app->close();
-        } else {
-            (way.endsWith(u"entry") ? static_cast<QWidget *>(entry()) : log())->setFocus();
-            const Qt::KeyboardModifiers modifiers =
-                way.startsWith(u"ctrl+shift") ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
+            break;
+        case CloseWay::session_end: {
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(qApp, &quit);
+            break;
+        }
+        case CloseWay::keys:
+            control(focused)->setFocus();
             QTest::keyClick(focus(), Qt::Key_Q, modifiers);
+            break;
         }
     });
     QTimer still_open;
@@ -444,21 +474,22 @@ void TestWindow::qt_texts_in_japanese()
 
 void TestWindow::button_colours_as_painted_data()
 {
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<Control>("button");
     QTest::addColumn<QColor>("fill");
     QTest::addColumn<QColor>("hover");
-    QTest::newRow("generate") << u"generate"_s << QColor(0x2b, 0x6c, 0xb0) << QColor(0x2c, 0x52, 0x82);
-    QTest::newRow("close") << u"close"_s << QColor(0x71, 0x80, 0x96) << QColor(0x4a, 0x55, 0x68);
+    QTest::newRow("generate") << Control::generate_button << QColor(0x2b, 0x6c, 0xb0)
+                              << QColor(0x2c, 0x52, 0x82);
+    QTest::newRow("close") << Control::close_button << QColor(0x71, 0x80, 0x96) << QColor(0x4a, 0x55, 0x68);
 }
 
 // The fill is read a few pixels in from the left edge, clear of the rounded corner and
 // the text; the text's colour is the painted pixel that stands out most from the fill.
 void TestWindow::button_colours_as_painted()
 {
-    QFETCH(QString, button);
+    QFETCH(Control, button);
     QFETCH(QColor, fill);
     QFETCH(QColor, hover);
-    QPushButton *widget = button == u"generate" ? generate() : close_button();
+    QWidget *widget = control(button);
     entry()->setFocus();
     QTest::mouseMove(app.get(), QPoint(2, 2));
 

@@ -2,6 +2,7 @@
 #include "ostrolan_app.h"
 
 #include "announcement.h"
+#include "count_choice.h"
 #include "log_textbox.h"
 #include "placement.h"
 #include "position.h"
@@ -11,7 +12,6 @@
 #include "theme.h"
 
 #include <QAccessibleWidget>
-#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QShortcut>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -54,7 +53,6 @@ const auto close_name = u"閉じる"_s;
 const auto generate_description = u"ショートカット: F9"_s;
 const auto close_description = u"ショートカット: Ctrl+Q"_s;
 
-constexpr int counts[] = { 10, 20, 30 };
 constexpr int initial_count = 20;
 
 // The window's design, in pixels: its margins, the gaps between its rows top to bottom, and the
@@ -207,36 +205,22 @@ void OstrolanApp::setup_ui()
     // The count: the three choices in a group of their own, which the label beside it names.
     auto *count_label = new QLabel(count_text);
     count_label->setFont(theme::ui_font(design::count_font, true));
-    auto *choices = new QFrame;
-    choices->setAccessibleName(count_group_name);
-    choices->setObjectName(u"count_var"_s);
-    count_label->setBuddy(choices);
-    auto *choices_layout = new QHBoxLayout(choices);
-    choices_layout->setContentsMargins({});
-    choices_layout->setSpacing(design::between_choices);
-    count_var = new QButtonGroup(this);
-    for (int count : counts) {
-        auto *choice = new QRadioButton(count_choice_text.arg(count));
-        choice->setFont(theme::ui_font(design::count_font));
-        choice->setChecked(count == initial_count);
-        choice->setObjectName(u"count_%1"_s.arg(count));
-        count_var->addButton(choice, count);
-        choice->installEventFilter(this);
-        choices_layout->addWidget(choice);
-    }
-    follow_chosen_count();
-    connect(count_var, &QButtonGroup::buttonToggled, this, &OstrolanApp::follow_chosen_count);
+    count_var = new CountChoice({ 10, 20, 30 }, initial_count, count_choice_text,
+                                theme::ui_font(design::count_font), design::between_choices);
+    count_var->setAccessibleName(count_group_name);
+    count_var->setObjectName(u"count_var"_s);
+    count_label->setBuddy(count_var);
     auto *count_row = new QFrame;
     auto *count_layout = new QHBoxLayout(count_row);
     count_layout->setContentsMargins({});
     count_layout->setSpacing(design::count_label_to_choices);
     count_layout->addWidget(count_label);
-    count_layout->addWidget(choices);
+    count_layout->addWidget(count_var);
     count_layout->addStretch();
 
     btn_generate = make_button(generate_text, theme::ui_font(design::big_button_font, true));
     btn_generate->setFixedHeight(design::generate_height);
-    btn_generate->setStyleSheet(theme::generate_button_style());
+    btn_generate->setStyleSheet(theme::button_style(theme::generate_button()));
     btn_generate->setAccessibleName(generate_name);
     btn_generate->setAccessibleDescription(generate_description);
     btn_generate->setObjectName(u"btn_generate"_s);
@@ -253,7 +237,7 @@ void OstrolanApp::setup_ui()
 
     btn_close = make_button(close_text, theme::ui_font(design::big_button_font, true));
     btn_close->setFixedSize(design::close_size);
-    btn_close->setStyleSheet(theme::close_button_style());
+    btn_close->setStyleSheet(theme::button_style(theme::close_button()));
     btn_close->setAccessibleName(close_name);
     btn_close->setAccessibleDescription(close_description);
     btn_close->setObjectName(u"btn_close"_s);
@@ -302,7 +286,7 @@ void OstrolanApp::generate_files()
     QString outcome;
     {
         const LogTextbox::Batch batch(*log_textbox);
-        outcome = scatter::generate_files(path_var->text(), count_var->checkedId(), rng,
+        outcome = scatter::generate_files(path_var->text(), count_var->count(), rng,
                                           [this](const QString &line) { log_message(line); });
     }
     log_message(outcome);
@@ -332,31 +316,6 @@ void OstrolanApp::closeEvent(QCloseEvent *event)
 {
     save_window_position();
     event->accept();
-}
-
-// Tab reaches the count through the chosen radio alone, so that Tab and Shift+Tab cross it in
-// one press and land on the chosen one; the arrows move between them.
-void OstrolanApp::follow_chosen_count()
-{
-    for (QAbstractButton *choice : count_var->buttons())
-        choice->setFocusPolicy(choice->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
-}
-
-// Up and Down choose as Left and Right do: Qt moves between radios by where they stand, and
-// these stand in one row.
-bool OstrolanApp::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)
-            && !(key->modifiers() & ~Qt::KeypadModifier)) {
-            QKeyEvent across(QEvent::KeyPress, key->key() == Qt::Key_Up ? Qt::Key_Left : Qt::Key_Right,
-                             key->modifiers());
-            QCoreApplication::sendEvent(watched, &across);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void OstrolanApp::restore_window_position()

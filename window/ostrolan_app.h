@@ -10,7 +10,7 @@
 
 class Announcement;
 class QAccessibleInterface;
-class QButtonGroup;
+class CountChoice;
 class QLineEdit;
 class QPushButton;
 class LogTextbox;
@@ -46,14 +46,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setup_ui();
     void setup_keybinds();
     void restore_window_position();
     void save_window_position();
-    void follow_chosen_count();
 
     static constexpr int window_width = 580;
     static constexpr int window_height = 540;
@@ -62,7 +60,7 @@ private:
     const QString desktop_path;
     const FolderChooser choose_folder;
     QLineEdit *path_var = nullptr;
-    QButtonGroup *count_var = nullptr;
+    CountChoice *count_var = nullptr;
     QPushButton *btn_generate = nullptr;
     LogTextbox *log_textbox = nullptr;
     Announcement *announcement = nullptr;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "placement.h"
 
+#include "system.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
@@ -83,7 +85,7 @@ bool NormalPlace::eventFilter(QObject *, QEvent *event)
 
 bool program_places_windows()
 {
-    return !QGuiApplication::platformName().startsWith(u"wayland"_s);
+    return !os::is_wayland(QGuiApplication::platformName());
 }
 
 void fix_size(QWidget *window, QSize size)

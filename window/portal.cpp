@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace theme {
+namespace os {
 namespace {
 
 const auto service = u"org.freedesktop.portal.Desktop"_s;
@@ -74,4 +74,4 @@ void Portal::setting_changed(const QString &name_space, const QString &key, cons
         told(scheme_of(value.variant()));
 }
 
-} // namespace theme
+} // namespace os

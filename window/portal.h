@@ -7,7 +7,7 @@
 
 class QDBusVariant;
 
-namespace theme {
+namespace os {
 
 // The desktop's colour scheme as the XDG desktop portal tells it (GNOME 42+, KDE Plasma 5.24+):
 // asked once without waiting for the answer, then followed as it changes.
@@ -26,4 +26,4 @@ private:
     std::function<void(Scheme)> told;
 };
 
-} // namespace theme
+} // namespace os

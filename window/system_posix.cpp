@@ -57,7 +57,7 @@ QString no_display_reason()
         return u"DISPLAY も WAYLAND_DISPLAY も設定されていません"_s;
     // Qt 6.4 does not try Wayland without being told to, later ones fall back to X11 quietly:
     // either way only the missing socket says what went wrong.
-    const bool wayland_only = !x11 || qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(u"wayland"_s);
+    const bool wayland_only = !x11 || is_wayland(qEnvironmentVariable("QT_QPA_PLATFORM"));
     if (wayland_only && !wayland.isEmpty()) {
         const QString socket = QDir::isAbsolutePath(wayland)
                                    ? wayland
@@ -94,11 +94,11 @@ void watch_dark_setting([[maybe_unused]] QCoreApplication &app,
     QMetaObject::invokeMethod(
         &app,
         [&app, changed = std::move(changed)] {
-            new theme::Portal(
-                [changed](theme::Portal::Scheme scheme) {
-                    changed(scheme == theme::Portal::Scheme::no_preference
+            new Portal(
+                [changed](Portal::Scheme scheme) {
+                    changed(scheme == Portal::Scheme::no_preference
                                 ? std::nullopt
-                                : std::optional(scheme == theme::Portal::Scheme::dark));
+                                : std::optional(scheme == Portal::Scheme::dark));
                 },
                 &app);
         },

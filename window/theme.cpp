@@ -21,7 +21,7 @@ const Colours &light()
         QColor(0x1a202c), // text
         QColor(0xffffff), // base
         QColor(0x6b7789), // border
-        QColor(0x2f6db5), // accent
+        QColor(0x2f6db5), // accent: the theme's blue, for what Qt colours (selections, other buttons)
         QColor(0x245a97), // accent under the pointer
         QColor(0xffffff), // text on the accent
         QColor(0x2f6db5), // mark
@@ -44,20 +44,35 @@ const Colours &dark()
     return colours;
 }
 
-QString generate_button_style()
+// The generate button keeps the design's own blue, a shade apart from the theme's accent.
+const ButtonColours &generate_button()
 {
-    return uR"(
-QPushButton { background-color: #2b6cb0; color: #ffffff; }
-QPushButton:hover, QPushButton:pressed { background-color: #2c5282; }
-)"_s;
+    static const ButtonColours colours {
+        QColor(0x2b6cb0), // fill
+        QColor(0xffffff), // text
+        QColor(0x2c5282), // fill under the pointer
+        QColor(0xffffff), // text under the pointer
+    };
+    return colours;
 }
 
-QString close_button_style()
+const ButtonColours &close_button()
+{
+    static const ButtonColours colours {
+        QColor(0x718096),  // fill
+        QColor(Qt::black), // text
+        QColor(0x4a5568),  // fill under the pointer
+        QColor(0xffffff),  // text under the pointer
+    };
+    return colours;
+}
+
+QString button_style(const ButtonColours &c)
 {
     return uR"(
-QPushButton { background-color: #718096; color: #000000; }
-QPushButton:hover, QPushButton:pressed { background-color: #4a5568; color: #ffffff; }
-)"_s;
+QPushButton { background-color: %1; color: %2; }
+QPushButton:hover, QPushButton:pressed { background-color: %3; color: %4; }
+)"_s.arg(c.fill.name(), c.text.name(), c.fill_hover.name(), c.text_hover.name());
 }
 
 bool system_prefers_dark()

@@ -25,10 +25,19 @@ struct Colours
 const Colours &light();
 const Colours &dark();
 
-// The two coloured buttons' style sheets: fixed fills, the same in both appearances, with
-// texts that keep 4.5:1 or more against them.
-QString generate_button_style();
-QString close_button_style();
+// A coloured button's own fills, the same in both appearances, with texts that keep 4.5:1 or
+// more against them.
+struct ButtonColours
+{
+    QColor fill;
+    QColor text;
+    QColor fill_hover; // under the pointer, and pressed
+    QColor text_hover;
+};
+
+const ButtonColours &generate_button();
+const ButtonColours &close_button();
+QString button_style(const ButtonColours &colours);
 
 // Whether the desktop asks for a dark appearance, by what it says without being asked over D-Bus.
 bool system_prefers_dark();

@@ -6,7 +6,7 @@ start_x
 # The listener is there before the program starts, so that the program hears of it at once.
 /usr/bin/python3 "$(dirname "$0")/accessibility.py" "$WORK/listening" "$@" &
 checker=$!
-wait_until 30 'test -e "$WORK/listening"' || fail "the AT-SPI listener did not start"
+wait_until 30 test -e "$WORK/listening" || fail "the AT-SPI listener did not start"
 start_app path
 wait "$checker" || fail "see above"
 xdotool key ctrl+q

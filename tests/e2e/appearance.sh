@@ -28,9 +28,9 @@ window_colour() {
 
 # expect_appearance x11|wayland dark|light WHAT: waits for the window to show that appearance.
 expect_appearance() {
-    # shellcheck disable=SC2034 # read by the condition
-    SHOWN_ON=$1 WANT_COLOUR=$([ "$2" = dark ] && echo "$DARK" || echo "$LIGHT")
-    wait_until 30 'test "$(window_colour "$SHOWN_ON")" = "$WANT_COLOUR"' \
+    local want
+    want=$([ "$2" = dark ] && echo "$DARK" || echo "$LIGHT")
+    wait_until 30 prints "$want" window_colour "$1" \
         || fail "$3: the window shows $(window_colour "$1"), not $2"
     echo "ok: $3"
 }

@@ -6,8 +6,9 @@
 source "$(dirname "$0")/lib.sh"
 start_x
 start_app path
+moved_right() { [ "$(client_origin | cut -d" " -f1)" -ge 600 ]; }
 wmctrl -i -r "$WINDOW" -e 0,600,400,-1,-1
-wait_until 10 'test "$(client_origin | cut -d" " -f1)" -ge 600' || fail "the window manager did not move the window"
+wait_until 10 moved_right || fail "the window manager did not move the window"
 touch "$WORK/before"
 mkdir -p "$WORK/picked"
 
@@ -16,9 +17,7 @@ chooser_shown() {
     CHOOSER=$(xdotool search --onlyvisible --classname ostrolan 2>/dev/null | grep -vx "$WINDOW" | head -1)
     [ -n "$CHOOSER" ]
 }
-chooser_closed() {
-    ! xwininfo -id "$CHOOSER_FRAME" 2>/dev/null | grep -q IsViewable
-}
+chooser_closed() { gone_from_screen "$CHOOSER_FRAME"; }
 open_chooser() {
     click $BROWSE_AT
     wait_until 30 chooser_shown || fail "no chooser appeared"
@@ -61,7 +60,7 @@ log=$(log_text)
 [[ "$log" == *"$(expected line_break_in_folder "$WORK/t/nl")"* ]] || fail "no line about the line break in the log: $log"
 expect_eq "$(copy_text $ENTRY_AT)" "$WORK/t" "the entry after a folder with a line break was picked"
 xdotool key "$F9_KEY"
-wait_until 30 'test "$(find "$WORK/t" -mindepth 1 -maxdepth 1 -printf x | wc -c)" -eq 21' \
+wait_until 30 counts 21 entries_in "$WORK/t" \
     || fail "F9 did not fill the folder shown: $(ls -A "$WORK/t")"
 [ -z "$(ls -A "$WORK/t/nl
 name")" ] || fail "the folder picked was filled"

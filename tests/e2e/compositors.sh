@@ -12,9 +12,9 @@ start_weston() {
     weston --debug --config="$WORK/weston.ini" --backend=x11-backend.so --width=1000 --height=750 \
         --socket=ostrolan-test >"$WORK/weston.log" 2>&1 &
     X_PIDS+=($!)
-    wait_until 30 'test -S "$XDG_RUNTIME_DIR/ostrolan-test"' || fail "Weston did not start: $(tail -5 "$WORK/weston.log")"
+    wait_until 30 test -S "$XDG_RUNTIME_DIR/ostrolan-test" || fail "Weston did not start: $(tail -5 "$WORK/weston.log")"
     # xdotool's search does not find it; xwininfo does.
-    wait_until 30 'WESTON=$(xwininfo -root -tree | awk "/\"Weston Compositor/ {print \$1; exit}"); test -n "$WESTON"' \
+    wait_until 30 weston_shown \
         || fail "no Weston window"
     WESTON=$((WESTON))
 }
@@ -34,7 +34,7 @@ start_compositor() {
     [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
     "$@" "$WORK/tell.sh" >"$WORK/$name.log" 2>&1 &
     X_PIDS+=($!)
-    wait_until 60 'test -s "$WORK/xwayland"' || fail "$name did not start: $(tail -n 5 "$WORK/$name.log")"
+    wait_until 60 test -s "$WORK/xwayland" || fail "$name did not start: $(tail -n 5 "$WORK/$name.log")"
     read -r DISPLAY XAUTHORITY <"$WORK/xwayland"
     [ -n "$DISPLAY" ] || fail "$name started no Xwayland: $(grep -i xwayland "$WORK/$name.log" | tail -n 3)"
     export DISPLAY
@@ -68,7 +68,7 @@ input() {
 # Weston's window, CLIENT_AT, CLIENT_SIZE, MAXIMIZE_AT and CLOSE_BUTTON_AT (the buttons of the frame
 # that Qt draws, from its top right corner).
 locate_on_wayland() {
-    wait_until 30 'weston_view >"$WORK/view"' || fail "the window is not on Weston's screen: $(cat "$WORK/view")"
+    wait_until 30 weston_view_kept || fail "the window is not on Weston's screen: $(cat "$WORK/view")"
     local top right cx cy cw ch name x y
     read -r top right cx cy cw ch <"$WORK/view"
     # shellcheck disable=SC2034 # for the tests
@@ -92,6 +92,13 @@ weston_view() {
         view && /View [0-9]/ {view = 0}
         END {exit !found}'
 }
+# weston_view_kept: weston_view, kept in $WORK/view.
+weston_view_kept() { weston_view >"$WORK/view"; }
+# weston_shown: Weston's own window is on the X server; sets WESTON to it.
+weston_shown() {
+    WESTON=$(xwininfo -root -tree | awk '/"Weston Compositor/ {print $1; exit}')
+    [ -n "$WESTON" ]
+}
 
 # wl_click X Y: a click at a point of Weston's window, as a person makes it: the pointer comes
 # in, moves to the point and clicks once the program has been told it is there. Weston on X
@@ -102,10 +109,9 @@ wl_click() {
     read -r wx wy <<<"$(x_origin "$WESTON")"
     xdotool mousemove 0 0
     xdotool mousemove $((wx + $1 - 1)) $((wy + $2))
-    # shellcheck disable=SC2034 # read by the condition
     seen=$(pointer_events)
     xdotool mousemove $((wx + $1)) $((wy + $2))
-    wait_until 30 'test "$(pointer_events)" -gt "$seen"' \
+    wait_until 30 counts_over "$seen" pointer_events \
         || fail "the program was not told of the pointer at $1 $2 of Weston's window"
     xdotool click 1
 }

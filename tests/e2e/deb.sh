@@ -35,7 +35,7 @@ apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y
 remove() { apt_get remove ostrolan >"$WORK/remove.log" 2>&1; }
 trap 'remove || true; cleanup' EXIT
 python3 "$E2E_DIR/hold_dpkg_lock.py" 5 >"$WORK/lock-holder" &
-wait_until 30 'grep -q held "$WORK/lock-holder"' || fail "could not take dpkg's lock to hold it"
+wait_until 30 grep -q held "$WORK/lock-holder" || fail "could not take dpkg's lock to hold it"
 apt_get install --no-install-recommends "$deb" >"$WORK/install.log" 2>&1 \
     || fail "apt-get install: $(cat "$WORK/install.log")"
 dpkg -L ostrolan | sort >"$WORK/files"
@@ -58,7 +58,7 @@ start_x
 start_app nobody
 xdotool key "$F9_KEY"
 desktop=$NOBODY_HOME/Desktop
-wait_until 10 'test "$(find "$desktop" -mindepth 1 -maxdepth 1 | wc -l)" -eq 20' \
+wait_until 10 counts 20 entries_in "$desktop" \
     || fail "expected 20 items in $desktop, found $(ls "$desktop" 2>&1 | wc -l)"
 check_items "$desktop"
 xdotool key ctrl+q

@@ -19,6 +19,7 @@ on_bus() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner "string:$1" \
         | grep -q 'boolean true'
 }
+off_bus() { ! on_bus "$1"; }
 
 # desktop_setting gtk|kde dark|light|default: the desktop's own setting, as its settings change it.
 desktop_setting() {
@@ -46,15 +47,15 @@ start_portal() {
     fi
     XDG_CURRENT_DESKTOP=$desktop "${backend[@]}" >"$WORK/portal-$1.log" 2>&1 &
     PORTAL_PIDS=($!)
-    wait_until 30 "on_bus $name" || fail "the $1 backend did not start: $(cat "$WORK/portal-$1.log")"
+    wait_until 30 on_bus "$name" || fail "the $1 backend did not start: $(cat "$WORK/portal-$1.log")"
     XDG_CURRENT_DESKTOP=$desktop /usr/libexec/xdg-desktop-portal >"$WORK/portal.log" 2>&1 &
     PORTAL_PIDS+=($!)
     X_PIDS+=("${PORTAL_PIDS[@]}")
-    wait_until 30 'on_bus org.freedesktop.portal.Desktop' || fail "xdg-desktop-portal did not start: $(cat "$WORK/portal.log")"
+    wait_until 30 on_bus org.freedesktop.portal.Desktop || fail "xdg-desktop-portal did not start: $(cat "$WORK/portal.log")"
 }
 stop_portal() {
     kill "${PORTAL_PIDS[@]}"
-    wait_until 30 '! on_bus org.freedesktop.portal.Desktop' || fail "xdg-desktop-portal did not end"
+    wait_until 30 off_bus org.freedesktop.portal.Desktop || fail "xdg-desktop-portal did not end"
 }
 
 start_x

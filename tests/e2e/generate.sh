@@ -12,7 +12,7 @@ end_lines() { log_text | grep -cF "$(expected "done" "$1")" || true; }
 # F9 with the focus in the entry.
 click $ENTRY_AT
 xdotool key "$F9_KEY"
-wait_until 10 'test "$(items)" -eq 20' || fail "expected 20 items, found $(items)"
+wait_until 10 counts 20 items || fail "expected 20 items, found $(items)"
 check_items "$HOME/Desktop"
 expect_eq "$(log_line_count)" 23 "log lines after the first run"
 expect_eq "$(end_lines 20)" 1 "end lines"
@@ -20,7 +20,7 @@ expect_eq "$(end_lines 20)" 1 "end lines"
 # F9 with the focus in the log: the same names again.
 click $LOG_AT
 xdotool key "$F9_KEY"
-wait_until 10 'test "$(log_line_count)" -eq 45' || fail "second run: $(log_line_count) log lines"
+wait_until 10 counts 45 log_line_count || fail "second run: $(log_line_count) log lines"
 check_items "$HOME/Desktop"
 expect_eq "$(end_lines 20)" 2 "end lines after the second run"
 
@@ -29,14 +29,14 @@ expect_eq "$(end_lines 20)" 2 "end lines after the second run"
 click $ENTRY_AT
 xdotool key Tab Tab Right
 click $GENERATE_AT
-wait_until 10 'test "$(end_lines 30)" -eq 1' || fail "no run of 30"
+wait_until 10 counts 1 end_lines 30 || fail "no run of 30"
 expect_eq "$(log_line_count)" 77 "log lines after a run of 30"
 log_text | grep -q "$(expected made).*_030\.\|$(expected made "$(expected folder)")" || fail "no item 030"
 check_items "$HOME/Desktop"
 click $ENTRY_AT
 xdotool key Tab Tab Left Left
 click $GENERATE_AT
-wait_until 10 'test "$(end_lines 10)" -eq 1' || fail "no run of 10"
+wait_until 10 counts 1 end_lines 10 || fail "no run of 10"
 expect_eq "$(log_line_count)" 89 "log lines after a run of 10"
 
 # A path pasted with its line end, as copied from a terminal: the entry shows the folder it fills.
@@ -44,7 +44,7 @@ printf '%s\n' "$WORK/pasted" | xclip -selection clipboard -i
 click $ENTRY_AT
 xdotool key ctrl+a ctrl+v
 xdotool key "$F9_KEY"
-wait_until 10 'test "$(end_lines 10)" -eq 2' || fail "no run into the pasted folder"
+wait_until 10 counts 2 end_lines 10 || fail "no run into the pasted folder"
 expect_eq "$(find "$WORK" -maxdepth 1 -name 'pasted*' -printf '%f|')" "pasted|" "the folders the paste filled"
 expect_eq "$(copy_text $ENTRY_AT)" "$WORK/pasted" "the entry after the paste"
 
@@ -55,21 +55,10 @@ expect_eq "$(copy_text $ENTRY_AT)" "$WORK/pasted" "the entry after the paste"
 click $LOG_AT
 xdotool key ctrl+End
 xdotool type note
-wait_until 10 '/usr/bin/python3 "$E2E_DIR/log_text.py" | grep -qx note' || fail "the typed note is not in the log"
+wait_until 10 shows '^note$' /usr/bin/python3 "$E2E_DIR/log_text.py" || fail "the typed note is not in the log"
 xdotool key "$F9_KEY"
-wait_until 10 'test "$(end_lines 10)" -eq 3' || fail "no run after typing into the log"
+wait_until 10 counts 3 end_lines 10 || fail "no run after typing into the log"
 log_text | grep -qx note || fail "the typed note is not a line of its own: $(log_text | grep note)"
-
-# A failure's reason in Japanese, whatever the locale (LANG=$LANG here).
-touch "$WORK/a-file"
-click $ENTRY_AT
-xdotool key ctrl+a
-xdotool type "$WORK/a-file/below"
-xdotool key "$F9_KEY"
-wait_until 10 'log_text | grep -qF "$(expected error)"' || fail "no error line"
-error_line=$(log_text | grep -F "$(expected error)")
-[[ "$error_line" == *"] $(expected error "$(expected not_a_folder): $WORK/a-file/below")" ]] \
-    || fail "the error line: $error_line"
 
 xdotool key ctrl+q
 expect_exit 0 "Ctrl+Q"

@@ -70,8 +70,8 @@ export QT_IM_MODULE=fcitx
 switched() {
     remote "$([ "$1" = 2 ] && echo -o || echo -c)" && [ "$(remote)" = "$1" ]
 }
-input_method_on() { wait_until 10 'switched 2' || fail "the input method did not switch on: $(remote)"; }
-input_method_off() { wait_until 10 'switched 1' || fail "the input method did not switch off: $(remote)"; }
+input_method_on() { wait_until 10 switched 2 || fail "the input method did not switch on: $(remote)"; }
+input_method_off() { wait_until 10 switched 1 || fail "the input method did not switch off: $(remote)"; }
 
 start_app "$START"
 click $ENTRY_AT
@@ -83,7 +83,7 @@ xdotool key F7 Return
 input_method_off
 expect_eq "$(copy_text $ENTRY_AT)" "$IM_HOME/テスト" "the entry after テスト was committed"
 xdotool key "$F9_KEY"
-wait_until 30 'test "$(find "$IM_HOME/テスト" -mindepth 1 -maxdepth 1 | wc -l)" -eq 20' \
+wait_until 30 counts 20 entries_in "$IM_HOME/テスト" \
     || fail "F9 did not fill テスト: $(ls -A "$IM_HOME" "$IM_HOME/テスト" 2>&1)"
 
 # picture X Y WIDTH HEIGHT: the digest of what the screen shows of a text box there, within its
@@ -95,6 +95,18 @@ read -r log_x log_y log_w log_h <<<"$LOG_BOX"
 LOG_TEXT=$WORK/log.txt
 log_text >"$LOG_TEXT"
 "${AS_USER[@]}" chmod a+r "$LOG_TEXT" 2>/dev/null || chmod a+r "$LOG_TEXT"
+
+# plain_view_shown: the plain view's window is shown; sets plain to it.
+plain_view_shown() {
+    plain=$(xdotool search --onlyvisible --name "^plain view$" | head -1)
+    [ -n "$plain" ]
+}
+# seen_in FILE X Y WIDTH HEIGHT: the picture of that box is one of those in FILE.
+seen_in() {
+    local file=$1
+    shift
+    grep -qxF "$(picture "$@")" "$file"
+}
 
 # composing_matches KEYS...: composes テスト after KEYS in the log and in a plain view of the same
 # text, and expects them to look the same: the log's pictures are taken (the text cursor blinks:
@@ -120,17 +132,17 @@ composing_matches() {
     input_method_off
 
     "${AS_USER[@]}" "$PLAIN_VIEW" "$LOG_TEXT" "$log_w" "$log_h" >"$WORK/plain.log" 2>&1 &
-    local plain_pid=$! plain=
-    wait_until 30 'plain=$(xdotool search --onlyvisible --name "^plain view$" | head -1) && test -n "$plain"' \
+    local plain_pid=$!
+    wait_until 30 plain_view_shown \
         || fail "the plain view did not open: $(cat "$WORK/plain.log")"
     xdotool windowactivate --sync "$plain" 2>/dev/null || true
-    wait_until 10 'test "$(xdotool getwindowfocus)" = "$plain"' || fail "the plain view did not get the focus"
+    wait_until 10 prints "$plain" xdotool getwindowfocus || fail "the plain view did not get the focus"
     xdotool key ctrl+End Up "$@"
     input_method_on
     xdotool type --delay 100 tesuto
     xdotool key F7
     read -r ox oy <<<"$(x_origin "$plain")"
-    wait_until 15 'grep -qxF "$(picture "$ox" "$oy" "$log_w" "$log_h")" "$seen"' || {
+    wait_until 15 seen_in "$seen" "$ox" "$oy" "$log_w" "$log_h" || {
         import -window root "$WORK/composed.png"
         cp "$WORK/composed.png" "${TMPDIR:-/tmp}/ostrolan-e2e-composed-$$.png"
         fail "composing after $* in the log does not look as in a plain view (both: ${TMPDIR:-/tmp}/ostrolan-e2e-composed-$$.png)"

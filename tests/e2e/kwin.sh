@@ -43,12 +43,13 @@ kwin_shortcut() {
 kwin_script() {
     local before
     said() { grep -o 'ostrolan-test-said .*' "$WORK/kwin.log" | sed 's/^ostrolan-test-said //; s/"$//'; }
+    said_lines() { said | wc -l; }
     before=$(said | wc -l)
     # What every script starts with: say(), ostrolan and activate() (kwin_prelude.js).
     { cat "$E2E_DIR/kwin_prelude.js"; echo "$1"; } >"$WORK/script.js"
     kwin --object-path /Scripting --method org.kde.kwin.Scripting.loadScript "$WORK/script.js" ostrolan-test
     kwin --object-path /Scripting --method org.kde.kwin.Scripting.start
-    wait_until 10 'test "$(said | wc -l)" -gt "$before"' \
+    wait_until 10 counts_over "$before" said_lines \
         || fail "the KWin script said nothing: $(grep kwin_scripting "$WORK/kwin.log" | tail -n 3)"
     kwin --object-path /Scripting --method org.kde.kwin.Scripting.unloadScript ostrolan-test
     said | tail -n +$((before + 1))
@@ -80,7 +81,7 @@ at=$(client_origin)
 maximize
 wmctrl -i -r "$WINDOW" -b add,maximized_vert,maximized_horz
 input F9
-wait_until 30 'test "$(items)" -eq 20' || fail "expected 20 items (X11), found $(items)"
+wait_until 30 counts 20 items || fail "expected 20 items (X11), found $(items)"
 check_items "$HOME/Desktop"
 expect_eq "$(client_size)" "580x540" "client area after a maximize (X11)"
 ! xprop -id "$WINDOW" _NET_WM_STATE | grep -q MAXIMIZED || fail "maximized (X11): $(xprop -id "$WINDOW" _NET_WM_STATE)"
@@ -104,7 +105,7 @@ mkdir -p "$HOME/Desktop"
 # needs it.
 start_on_kwin() {
     run_on_wayland
-    wait_until 30 '! window_as_kwin_has_it | grep -qx none' || fail "KWin has no window titled Ostrolan"
+    wait_until 30 prints_other_than none window_as_kwin_has_it || fail "KWin has no window titled Ostrolan"
 }
 start_on_kwin
 grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Ostrolan")' "$WORK/wayland.log" || fail "no title Ostrolan (Wayland)"
@@ -113,13 +114,13 @@ grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Ostrolan")' "$WORK/wayland.log" || f
 grep -q 'zxdg_toplevel_decoration_v1[@#][0-9]*\.configure(2)' "$WORK/wayland.log" || fail "KWin draws no frame (Wayland)"
 expect_eq "$(window_as_kwin_has_it)" "Ostrolan 580x540 true" "the window as KWin has it (Wayland)"
 maximize
-wait_until 30 'grep -q " -> xdg_toplevel[@#][0-9]*\.unset_maximized(" "$WORK/wayland.log"' \
+wait_until 30 grep -q " -> xdg_toplevel[@#][0-9]*\.unset_maximized(" "$WORK/wayland.log" \
     || fail "the maximize was not handed back (Wayland)"
 kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after the maximize (Wayland)"
-wait_until 30 'window_as_kwin_has_it | grep -q "^Ostrolan 580x540 "' \
+wait_until 30 shows "^Ostrolan 580x540 " window_as_kwin_has_it \
     || fail "the window as KWin has it after the maximize (Wayland): $(window_as_kwin_has_it)"
 /usr/bin/python3 "$E2E_DIR/press_run.py" || fail "the run button could not be pressed"
-wait_until 30 'test "$(items)" -eq 20' || fail "expected 20 items (Wayland), found $(items)"
+wait_until 30 counts 20 items || fail "expected 20 items (Wayland), found $(items)"
 check_items "$HOME/Desktop"
 close_by_frame
 expect_exit 0 "the frame's close (Wayland)"

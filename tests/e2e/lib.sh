@@ -66,15 +66,55 @@ trap cleanup EXIT
 # The test's own ceiling (ctest's TIMEOUT, given as E2E_TIMEOUT) less time to say why: a wait
 # still going then fails with what it waited for, where ctest would end the test with no word.
 E2E_DEADLINE=$((SECONDS + ${E2E_TIMEOUT:-0} - 10))
-# wait_until SECONDS 'CONDITION': evaluates the shell CONDITION afresh until it holds; false
-# when time runs out. Quote it, so that $(...) inside runs on every try.
+# wait_until SECONDS COMMAND [ARGUMENT...]: runs COMMAND (a program or a function of the test's)
+# afresh until it succeeds; false when time runs out.
 wait_until() {
-    if [ -n "${E2E_TIMEOUT:-}" ] && [ $((SECONDS + $1)) -ge "$E2E_DEADLINE" ]; then
-        x_wait $((E2E_DEADLINE - SECONDS)) eval "$2" || fail "the test's $E2E_TIMEOUT s ran out, waiting for: $2"
+    local seconds=$1
+    shift
+    if [ -n "${E2E_TIMEOUT:-}" ] && [ $((SECONDS + seconds)) -ge "$E2E_DEADLINE" ]; then
+        x_wait $((E2E_DEADLINE - SECONDS)) "$@" || fail "the test's $E2E_TIMEOUT s ran out, waiting for: $*"
         return 0
     fi
-    x_wait "$1" eval "$2"
+    x_wait "$seconds" "$@"
 }
+
+# Conditions for wait_until, on what a command prints each time it is run:
+# prints TEXT COMMAND...: it prints TEXT.
+prints() {
+    local want=$1
+    shift
+    [ "$("$@" 2>/dev/null)" = "$want" ]
+}
+# prints_other_than TEXT COMMAND...: it prints something else.
+prints_other_than() { ! prints "$@"; }
+# counts N COMMAND...: it prints the number N.
+counts() {
+    local want=$1 got
+    shift
+    got=$("$@" 2>/dev/null) && [ "$got" -eq "$want" ]
+}
+# counts_over N COMMAND...: it prints a number greater than N.
+counts_over() {
+    local than=$1 got
+    shift
+    got=$("$@" 2>/dev/null) && [ "$got" -gt "$than" ]
+}
+# shows PATTERN COMMAND...: a line it prints matches the basic regular expression PATTERN.
+shows() {
+    local pattern=$1
+    shift
+    "$@" 2>/dev/null | grep -q -- "$pattern"
+}
+# shows_text TEXT COMMAND...: a line it prints holds TEXT.
+shows_text() {
+    local text=$1
+    shift
+    "$@" 2>/dev/null | grep -qF -- "$text"
+}
+# entries_in FOLDER: how many things FOLDER holds (names with line breaks too).
+entries_in() { find "$1" -mindepth 1 -maxdepth 1 -printf x 2>/dev/null | wc -c; }
+# ended PID: the process is gone.
+ended() { ! kill -0 "$1" 2>/dev/null; }
 
 start_x() {
     start_xvfb "$WORK" || fail "see above"
@@ -105,7 +145,7 @@ CONF
     dbus-daemon --config-file="$WORK/session-bus.conf" --nofork --print-address=3 \
         3>"$WORK/session-bus" 2>"$WORK/session-bus.log" &
     X_PIDS+=($!)
-    wait_until 30 'test -s "$WORK/session-bus"' \
+    wait_until 30 test -s "$WORK/session-bus" \
         || fail "the session bus did not start: $(cat "$WORK/session-bus.log")"
     DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$WORK/session-bus")
     export DBUS_SESSION_BUS_ADDRESS
@@ -165,7 +205,7 @@ start_app() {
             return ;;
     esac
     APP_PID=$!
-    wait_until 60 'find_window || ! kill -0 "$APP_PID" 2>/dev/null' || fail "no window titled Ostrolan appeared in 60 s"
+    wait_until 60 window_or_end || fail "no window titled Ostrolan appeared in 60 s"
     if ! find_window; then
         local status=0
         wait "$APP_PID" || status=$?
@@ -182,6 +222,9 @@ start_app() {
 focused() {
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$WINDOW" ]
 }
+
+# window_or_end: the program's window is shown (and WINDOW set), or the program has ended.
+window_or_end() { find_window || ended "$APP_PID"; }
 
 # expect_exit STATUS WHAT: waits at most 30 seconds for the program to end with STATUS.
 # (Not in a command substitution: only this shell can wait for its child.)
@@ -219,10 +262,9 @@ client_size() { x_size "$WINDOW"; }
 # move_by_window_manager: has the window manager move the window, and waits until it has.
 move_by_window_manager() {
     local was
-    # shellcheck disable=SC2034 # read by the condition
     was=$(client_origin)
     wmctrl -i -r "$WINDOW" -e 0,333,222,-1,-1
-    wait_until 10 'test "$(client_origin)" != "$was"' || fail "the window manager did not move the window"
+    wait_until 10 prints_other_than "$was" client_origin || fail "the window manager did not move the window"
 }
 
 # reopens_where_left HOW: has the window manager move the window, closes it with Ctrl+Q
@@ -259,6 +301,9 @@ frame_of() {
     echo "$window"
 }
 
+# gone_from_screen WINDOW: X window WINDOW is not shown (or no longer there).
+gone_from_screen() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+
 # client_origin: the client area's top-left corner on the screen, as "X Y".
 client_origin() { x_origin "$WINDOW"; }
 
@@ -279,13 +324,14 @@ locate_controls() {
 # locate_by_looks: the same for the program under Wine, which shows AT-SPI nothing: the controls
 # are found on screen by their looks (find_controls.py). The pointer must not be on a button.
 locate_by_looks() {
-    local ox oy
-    # shellcheck disable=SC2034 # read by the condition
-    read -r ox oy <<<"$(client_origin)"
-    wait_until 10 'import -window root -crop "$(client_size)+$ox+$oy" +repage -depth 8 ppm:- \
-        | python3 "$E2E_DIR/find_controls.py" >"$WORK/controls" 2>"$WORK/controls.log"' \
-        || fail "controls not found on screen: $(cat "$WORK/controls.log")"
+    wait_until 10 controls_on_screen || fail "controls not found on screen: $(cat "$WORK/controls.log")"
     source "$WORK/controls"
+}
+controls_on_screen() {
+    local ox oy
+    read -r ox oy <<<"$(client_origin)"
+    import -window root -crop "$(client_size)+$ox+$oy" +repage -depth 8 ppm:- \
+        | python3 "$E2E_DIR/find_controls.py" >"$WORK/controls" 2>"$WORK/controls.log"
 }
 
 # copy_text X Y: what the text box at client X Y shows, through select-all and the clipboard.

@@ -11,7 +11,7 @@ outcomes() {
 }
 
 # items: how many things the Desktop holds.
-items() { find "$HOME/Desktop" -mindepth 1 -maxdepth 1 | wc -l; }
+items() { entries_in "$HOME/Desktop"; }
 
 # check_items FOLDER: every item in FOLDER is one a run makes, with the right content.
 check_items() {

@@ -95,7 +95,7 @@ press_f9() {
 }
 check_f9() {
     [ -n "$runs_before_f9" ] || return 0
-    if wait_until 30 'test "$(runs_logged)" -gt "$runs_before_f9"'; then
+    if wait_until 30 counts_over "$runs_before_f9" runs_logged; then
         f9_runs=$((f9_runs + 1))
     elif alone; then
         say "F9 started no run: $(runs_logged) runs logged, $runs_before_f9 before it"
@@ -152,9 +152,10 @@ done
 
 # A close by the last actions may still be ending (a sanitized build checks for leaks as it
 # ends): the window is gone first, then the process.
-wait_until 30 '! kill -0 "$APP_PID" 2>/dev/null || xwininfo -id "$WINDOW" 2>/dev/null | grep -q IsViewable' || true
+ended_or_shown() { ended "$APP_PID" || xwininfo -id "$WINDOW" 2>/dev/null | grep -q IsViewable; }
+wait_until 30 ended_or_shown || true
 if kill -0 "$APP_PID" 2>/dev/null && ! xwininfo -id "$WINDOW" 2>/dev/null | grep -q IsViewable; then
-    wait_until 60 '! kill -0 "$APP_PID" 2>/dev/null' || fail "the window is gone but the program runs on"
+    wait_until 60 ended "$APP_PID" || fail "the window is gone but the program runs on"
 fi
 kill -0 "$APP_PID" 2>/dev/null || ended_well
 # A chooser the last keys opened is cancelled, by the window manager and, where it holds the
@@ -162,14 +163,20 @@ kill -0 "$APP_PID" 2>/dev/null || ended_well
 # until it has it. Then Escape (ending a drag of the log's text that lost its button's release to
 # the monkey's speed) and Ctrl+Q must end it; they are pressed again only if a chooser came up
 # over the window meanwhile (see press_f9) and took them.
-# shellcheck disable=SC2016 # evaluated by wait_until
+# focus_back: closes what stands over the window and gives it the focus; whether it has it.
+focus_back() {
+    close_dialogs
+    focused || xdotool key Escape
+    xdotool windowactivate "$WINDOW" 2>/dev/null
+    focused
+}
 for _ in 1 2 3; do
-    wait_until 30 'close_dialogs; focused || xdotool key Escape; xdotool windowactivate "$WINDOW" 2>/dev/null; focused' \
+    wait_until 30 focus_back \
         || fail "the window did not get the focus back (focus on $(xdotool getwindowfocus getwindowname 2>&1);" \
             "the program's windows: $(for w in $(xdotool search --pid "$PROGRAM_PID" 2>/dev/null); do
                 echo "$w $(xdotool getwindowname "$w") $(xwininfo -id "$w" | grep 'Map State')"; done))"
     xdotool key Escape ctrl+q
-    wait_until 30 '! kill -0 "$APP_PID" 2>/dev/null' && break
+    wait_until 30 ended "$APP_PID" && break
     focused || continue
     fail "Ctrl+Q did not end the program, its window focused, after $actions actions of seed $seed"
 done

@@ -33,7 +33,7 @@ point_at() {
 # a move on to Xwayland in its own time, and a click that comes before lands where the pointer was.
 click_x11() {
     point_at "$1" "$2"
-    wait_until 10 "xdotool getmouselocation | grep -q '^x:$1 y:$2 '" \
+    wait_until 10 shows "^x:$1 y:$2 " xdotool getmouselocation \
         || fail "the pointer did not get to $1, $2 on X11: $(xdotool getmouselocation)"
     input click
 }
@@ -44,8 +44,11 @@ start_x11_on_mutter() {
     (cd "$WORK" && exec "$PROGRAM_DIR/ostrolan") &
     APP_PID=$!
     # The program's own window: mutter 48 gives the frame it draws round it the same title.
-    wait_until 60 'WINDOW=$(xdotool search --all --onlyvisible --pid "$APP_PID" --name "^Ostrolan$" | head -n 1)
-        test -n "$WINDOW"' || fail "no window titled Ostrolan appeared"
+    own_window_shown() {
+        WINDOW=$(xdotool search --all --onlyvisible --pid "$APP_PID" --name "^Ostrolan$" | head -n 1)
+        [ -n "$WINDOW" ]
+    }
+    wait_until 60 own_window_shown || fail "no window titled Ostrolan appeared"
     if ! wait_until 5 focused; then
         read -r x y <<<"$(client_origin)"
         click_x11 $((x + 5)) $((y + 5))
@@ -56,12 +59,12 @@ start_x11_on_mutter() {
 # start_on_mutter: the program on Wayland, once its window has the keyboard.
 start_on_mutter() {
     run_on_wayland
-    wait_until 30 'grep -q "xdg_toplevel[@#][0-9]*\.configure([1-9]" "$WORK/wayland.log"' || fail "mutter did not size the window"
+    wait_until 30 grep -q "xdg_toplevel[@#][0-9]*\.configure([1-9]" "$WORK/wayland.log" || fail "mutter did not size the window"
     # As on X11, a click into the window (left of the heading) gives it the keyboard if mutter did not.
-    if ! wait_until 5 'grep -q "wl_keyboard[@#][0-9]*\.enter(" "$WORK/wayland.log"'; then
+    if ! wait_until 5 grep -q "wl_keyboard[@#][0-9]*\.enter(" "$WORK/wayland.log"; then
         pointer_in_window 8 35 || fail "the pointer did not get into the window: $(last_pointer_event)"
         input click
-        wait_until 10 'grep -q "wl_keyboard[@#][0-9]*\.enter(" "$WORK/wayland.log"' || fail "the window did not get the keyboard"
+        wait_until 10 grep -q "wl_keyboard[@#][0-9]*\.enter(" "$WORK/wayland.log" || fail "the window did not get the keyboard"
     fi
 }
 last_pointer_event() { grep -o 'wl_pointer[@#][0-9]*\.\(enter\|motion\|leave\)([^)]*)' "$WORK/wayland.log" | tail -n 1; }
@@ -76,7 +79,7 @@ move_seen() {
     local seen
     seen=$(pointer_events)
     input move "$1" "$2"
-    wait_until 30 "test \"\$(pointer_events)\" -gt $seen"
+    wait_until 30 counts_over "$seen" pointer_events
 }
 # pointer_in_window X Y: the pointer at X, Y of the window's surface (its frame's top-left
 # corner), where mutter has put it; true once the window says the pointer is there. Each step is
@@ -105,15 +108,20 @@ pointer_in_window() {
 # heard that it left: the top-left one, or the bottom-right one if the window is in the top-left
 # corner itself (where mutter 51 puts it back after a maximize) and tells of the pointer at its
 # own 0, 0. POINTER_CORNER says which: -1 top-left, 1 bottom-right.
+# pointer_gone_or_cornered: the window heard the pointer leave or stop at its corner, or heard
+# nothing of it at all.
+pointer_gone_or_cornered() {
+    last_pointer_event | grep -q "leave(\|motion([0-9]*, 0\.0*, 0\.0*)" || ! last_pointer_event | grep -q .
+}
 pointer_out() {
     POINTER_CORNER=-1
     input move -5000 -5000
-    wait_until 30 'last_pointer_event | grep -q "leave(\|motion([0-9]*, 0\.0*, 0\.0*)" || ! last_pointer_event | grep -q .' \
+    wait_until 30 pointer_gone_or_cornered \
         || fail "the pointer did not leave the window: $(last_pointer_event)"
     if last_pointer_event | grep -q "motion("; then
         POINTER_CORNER=1
         input move 5000 5000
-        wait_until 30 'last_pointer_event | grep -q "leave("' \
+        wait_until 30 shows "leave(" last_pointer_event \
             || fail "the pointer did not leave the window at either corner: $(last_pointer_event)"
     fi
 }
@@ -122,7 +130,7 @@ pointer_out() {
 surface_spans() {
     pointer_in_window $(($1 - 1)) $(($2 - 1)) || return 1
     input move 1 1
-    wait_until 10 'last_pointer_event | grep -q "leave("'
+    wait_until 10 shows "leave(" last_pointer_event
 }
 
 # X11: the position file is read and written, as on any X11 desktop.
@@ -136,7 +144,7 @@ at=$(client_origin)
 input key $SUPER $UP
 wmctrl -i -r "$WINDOW" -b add,maximized_vert,maximized_horz
 input key $F9
-wait_until 30 'test "$(items)" -eq 20' || fail "expected 20 items (X11), found $(items)"
+wait_until 30 counts 20 items || fail "expected 20 items (X11), found $(items)"
 check_items "$HOME/Desktop"
 expect_eq "$(client_size)" "580x540" "client area after a maximize (X11)"
 ! xprop -id "$WINDOW" _NET_WM_STATE | grep -q MAXIMIZED || fail "maximized (X11): $(xprop -id "$WINDOW" _NET_WM_STATE)"
@@ -162,15 +170,15 @@ grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Ostrolan")' "$WORK/wayland.log" || f
 surface_spans 586 573 || fail "the window does not span 586 x 573 on the screen (Wayland): $(last_pointer_event)"
 # mutter maximizes a window that has a minimum size only (Super+Up); the program hands it back.
 input key $SUPER $UP
-wait_until 30 'grep -q " -> xdg_toplevel[@#][0-9]*\.unset_maximized(" "$WORK/wayland.log"' \
+wait_until 30 grep -q " -> xdg_toplevel[@#][0-9]*\.unset_maximized(" "$WORK/wayland.log" \
     || fail "the maximize was not handed back (Wayland)"
 kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after the maximize (Wayland)"
-wait_until 30 'surface_spans 586 573' || fail "the window is not at its size after the maximize (Wayland)"
+wait_until 30 surface_spans 586 573 || fail "the window is not at its size after the maximize (Wayland)"
 input key $F9
-wait_until 30 'test "$(items)" -eq 20' || fail "expected 20 items (Wayland), found $(items)"
+wait_until 30 counts 20 items || fail "expected 20 items (Wayland), found $(items)"
 check_items "$HOME/Desktop"
 input key $CONTROL $Q
-wait_until 30 '! kill -0 "$APP_PID" 2>/dev/null' \
+wait_until 30 ended "$APP_PID" \
     || fail "Ctrl+Q did not end the program (Wayland); the window heard last:" \
         "$(grep -o 'wl_keyboard[@#][0-9]*\.[a-z_]*([^)]*)' "$WORK/wayland.log" | tail -n 8)"
 expect_exit 0 "Ctrl+Q (Wayland)"
@@ -178,7 +186,7 @@ start_on_mutter
 # Qt's close button, right in its title bar.
 pointer_in_window $((586 - 17)) 15 || fail "the pointer did not get to the close button: $(last_pointer_event)"
 input click
-wait_until 30 '! kill -0 "$APP_PID" 2>/dev/null' \
+wait_until 30 ended "$APP_PID" \
     || fail "the frame's close button did not end the program; the window heard last:" \
         "$(grep -o 'wl_pointer[@#][0-9]*\.[a-z_]*([^)]*)' "$WORK/wayland.log" | tail -n 6)"
 expect_exit 0 "the frame's close button (Wayland)"

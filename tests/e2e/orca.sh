@@ -17,22 +17,22 @@ script --quiet --flush --command "exec ${isolated[*]} orca --debug-file=/dev/std
 X_PIDS+=($!)
 # spoken: what Orca has said so far, one utterance a line.
 spoken() { sed -n "s/.*SPEECH OUTPUT: '\(.*\)' *{.*/\1/p" "$WORK/orca.log" 2>/dev/null; }
-wait_until 60 'spoken | grep -q .' || fail "Orca said nothing: $(tail -n 5 "$WORK/orca.log")"
+# spoken_since N: what Orca said after its first N utterances.
+spoken_since() { spoken | tail -n +$(($1 + 1)); }
+wait_until 60 shows . spoken || fail "Orca said nothing: $(tail -n 5 "$WORK/orca.log")"
 
 # says KEY TEXT [KEY_NAME]: KEY pressed, Orca says something holding TEXT.
 says() {
     local before
     before=$(spoken | wc -l)
     xdotool key "$1"
-    # shellcheck disable=SC2034 # read by the condition
-    SAID=$2
-    wait_until 30 'spoken | tail -n +$((before + 1)) | grep -qF -- "$SAID"' \
+    wait_until 30 shows_text "$2" spoken_since "$before" \
         || fail "after $1 Orca said: $(spoken | tail -n +$((before + 1)) | tr '\n' '|'), not $2"
     echo "ok: ${3:-$1}, Orca says $(spoken | tail -n +$((before + 1)) | grep -F -- "$2" | head -n 1)"
 }
 
 start_app path
-wait_until 30 'spoken | grep -qF "$(expected entry_name)"' || fail "Orca did not say where the focus is: $(spoken | tr '\n' '|')"
+wait_until 30 shows_text "$(expected entry_name)" spoken || fail "Orca did not say where the focus is: $(spoken | tr '\n' '|')"
 for name in "$(expected browse)" "$(expected count_choice 20)" "$(expected generate_name)" "$(expected log_name)" \
     "$(expected close_name)" "$(expected entry_name)"; do
     says Tab "$name"

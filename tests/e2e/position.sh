@@ -22,7 +22,7 @@ expect_exit 0 "Ctrl+Q"
 # Partly left of the screen: saved negative, ignored at the next start.
 start_app path
 xdotool windowmove "$WINDOW" -100 50
-wait_until 10 'xwininfo -id "$WINDOW" | grep -q "Absolute upper-left X:  -"' || fail "could not move left of the screen"
+wait_until 10 shows "Absolute upper-left X:  -" xwininfo -id "$WINDOW" || fail "could not move left of the screen"
 xdotool key ctrl+q
 expect_exit 0 "Ctrl+Q"
 grep -q '"x": -' "$config" || fail "expected a negative x: $(cat "$config")"
@@ -44,10 +44,10 @@ done
 # Closed from the window manager's full screen: the place the window had before it is kept.
 start_app path
 wmctrl -i -r "$WINDOW" -e 0,211,177,-1,-1
-wait_until 10 'test "$(client_origin)" != "$default_place"' || fail "the window manager did not move the window"
+wait_until 10 prints_other_than "$default_place" client_origin || fail "the window manager did not move the window"
 left_at=$(client_origin)
 wmctrl -i -r "$WINDOW" -b add,fullscreen
-wait_until 10 'test "$(client_origin)" = "0 0"' || fail "the window manager did not show the window full screen"
+wait_until 10 prints "0 0" client_origin || fail "the window manager did not show the window full screen"
 xdotool key ctrl+q
 expect_exit 0 "Ctrl+Q from full screen"
 start_app path

@@ -31,7 +31,7 @@ expect_appearance x11 light "light at the start"
 
 # One run of 20: every name once, in Unicode as the program spells it.
 xdotool key "$F9_KEY"
-wait_until 20 'test "$(items)" -eq 20' || fail "expected 20 items, found $(items)"
+wait_until 20 counts 20 items || fail "expected 20 items, found $(items)"
 check_items "$desktop"
 numbers=$(find "$desktop" -mindepth 1 -maxdepth 1 -type f -printf '%f\n' | sed 's/.*_\([0-9]*\)\..*/\1/' | sort)
 [ -z "$(uniq -d <<<"$numbers")" ] || fail "an item number used twice: $numbers"
@@ -53,10 +53,9 @@ new_window() {
 click $BROWSE_AT
 wait_until 30 new_window || fail "no chooser appeared"
 expect_owned_by_window "$chooser"
-# shellcheck disable=SC2034 # read by the condition
 chooser_frame=$(frame_of "$chooser")
 wmctrl -i -c "$chooser"
-wait_until 30 '! xwininfo -id "$chooser_frame" 2>/dev/null | grep -q IsViewable' || fail "the chooser stayed open"
+wait_until 30 gone_from_screen "$chooser_frame" || fail "the chooser stayed open"
 expect_eq "$(copy_text $ENTRY_AT)" "$entry_before" "the entry after a cancel"
 if wine reg query 'HKCU\Software\QtProject' >"$WORK/reg.log" 2>&1; then
     fail "the chooser wrote into the registry: $(cat "$WORK/reg.log")"
@@ -73,7 +72,7 @@ click $ENTRY_AT
 xdotool key ctrl+a
 xdotool type --delay 5 "$deep_windows"
 xdotool key "$F9_KEY"
-wait_until 20 'test "$(find "$deep" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)" -eq 20' \
+wait_until 20 counts 20 entries_in "$deep" \
     || fail "expected 20 items in the ${#deep_windows}-character folder: $(log_text | tail -n 3)"
 check_items "$deep"
 echo "ok: a run into a folder of ${#deep_windows} characters"
@@ -111,14 +110,13 @@ wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d dwmapi.DwmS
 wineserver -w
 WINEDEBUG=+relay start_app wine
 expect_appearance x11 dark "dark at the start"
-# shellcheck disable=SC2034 # read by the condition
 for step in "1 light" "0 dark" "1 light" "0 dark"; do
     read -r light_theme appearance <<<"$step"
     asked=$(title_bar_asks)
     set_apps_use_light_theme "$light_theme"
     wine "$SETTING_CHANGED" || fail "the change could not be announced"
     expect_appearance x11 "$appearance" "AppsUseLightTheme $light_theme followed"
-    wait_until 10 'test "$(title_bar_asks)" -gt "$asked"' || fail "the title bar was not asked to match"
+    wait_until 10 counts_over "$asked" title_bar_asks || fail "the title bar was not asked to match"
 done
 wmctrl -i -c "$WINDOW"
 expect_exit 0 "the window manager's close"
