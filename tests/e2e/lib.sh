@@ -190,9 +190,12 @@ start_app() {
         # Every signal as a desktop or a terminal leaves it: bash ignores SIGINT in what it starts
         # in the background.
         path) (cd "$WORK" && exec env --default-signal "$PROGRAM_DIR/ostrolan") & ;;
-        relative) mkdir -p "$WORK/elsewhere" && (cd "$WORK/elsewhere" && exec ../program/ostrolan) & ;;
-        bare) mkdir -p "$WORK/elsewhere" && (cd "$WORK/elsewhere" && PATH="$PROGRAM_DIR:$PATH" exec ostrolan) & ;;
-        nobody) mkdir -p "$NOBODY_HOME" && chmod 777 "$NOBODY_HOME" && (cd "$NOBODY_HOME" &&
+        relative) mkdir -p "$WORK/elsewhere"
+            (cd "$WORK/elsewhere" && exec ../program/ostrolan) & ;;
+        bare) mkdir -p "$WORK/elsewhere"
+            (cd "$WORK/elsewhere" && PATH="$PROGRAM_DIR:$PATH" exec ostrolan) & ;;
+        nobody) mkdir -p "$NOBODY_HOME" && chmod 777 "$NOBODY_HOME"
+            (cd "$NOBODY_HOME" &&
             as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups
                 env HOME="$NOBODY_HOME" XDG_RUNTIME_DIR= "$PROGRAM_DIR/ostrolan")
             if [ -n "${PRIVATE_TMP:-}" ]; then with_private_tmp "$PRIVATE_TMP" "${as_nobody[@]}"; fi
@@ -204,6 +207,7 @@ start_app() {
             locate_on_wayland
             return ;;
     esac
+    # The program itself, each way (the subshell execs it): a signal sent to it reaches it.
     APP_PID=$!
     wait_until 60 window_or_end || fail "no window titled Ostrolan appeared in 60 s"
     if ! find_window; then
