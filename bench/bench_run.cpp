@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -158,12 +159,21 @@ QPlainTextEdit &full_log_or_plain(const benchmark::State &state)
     return *plain;
 }
 
+// A key with Ctrl as a person presses it: on X11, Ctrl+A also sets the PRIMARY selection.
+void press_ctrl(QWidget &view, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&view, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&view, &release);
+}
+
 // Ctrl+A on the full log, with the paint that shows it.
 void BM_select_all(benchmark::State &state)
 {
     QPlainTextEdit &view = full_log_or_plain(state);
     for (auto _ : state) {
-        view.selectAll();
+        press_ctrl(view, Qt::Key_A);
         QApplication::processEvents();
         state.PauseTiming();
         view.moveCursor(QTextCursor::End);
@@ -180,7 +190,7 @@ void BM_copy(benchmark::State &state)
     view.selectAll();
     QApplication::processEvents();
     for (auto _ : state) {
-        view.copy();
+        press_ctrl(view, Qt::Key_C);
         benchmark::DoNotOptimize(QApplication::clipboard()->mimeData()->text().size());
     }
 }
@@ -278,10 +288,12 @@ BENCHMARK(BM_select_all)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime
 BENCHMARK(BM_copy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_window_run_crowded)->Arg(0)->Arg(50000)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
-// Qt prepared as the program prepares it (Ostrolan.cpp), so that its paint is the window's.
+// Qt prepared as the program prepares it (Ostrolan.cpp), so that its paint is the window's;
+// offscreen unless QT_QPA_PLATFORM says otherwise (xcb: the clipboard and selection of X11).
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     os::prepare_qt();
     QApplication qt(argc, argv);
     QAccessible::installFactory(OstrolanApp::accessible_interface);

@@ -63,7 +63,9 @@ run_bench() {
     "$BUILD_DIR/bench/bench_run" --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
         --benchmark_format=json --benchmark_out="$1" "${@:2}" >/dev/null 2>&1
 }
-run_bench "$work/run.json"
+run_bench "$work/run.json" --benchmark_filter='-BM_select_all|BM_copy'
+# Ctrl+A and Ctrl+C on a full log on the X server, where the selection and the clipboard are X11's.
+QT_QPA_PLATFORM=xcb run_bench "$work/log.json" --benchmark_filter='BM_select_all|BM_copy'
 # And in memory, where the disk's noise is gone and only the program's own cost is left.
 echo '{"benchmarks": []}' >"$work/run-tmpfs.json"
 if [ "$(id -u)" -eq 0 ] && mkdir -p "$work/tmpfs" && mount -t tmpfs -o size=256m tmpfs "$work/tmpfs"; then
@@ -78,4 +80,5 @@ done
 
 commit=$(git -C "$ROOT" describe --always --dirty)
 python3 "$ROOT/scripts/bench_table.py" "$work/startup.txt" "$work/run.json" "$work/run-tmpfs.json" "$work/startup-cold.txt" "$work/log-memory.txt" \
+    "$work/log.json" \
     "$ROOT/docs/benchmarks.md" "$commit" "$reps" "$load"

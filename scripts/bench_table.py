@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """scripts/bench.sh's figures: reads what its measurements wrote, prints one table and one line
 per goal, and writes docs/benchmarks.md's table with the commit it measured.
-usage: bench_table.py STARTUP RUN.json RUN-TMPFS.json STARTUP-COLD LOG-MEMORY TABLE.md COMMIT REPS LOAD"""
+usage: bench_table.py STARTUP RUN.json RUN-TMPFS.json STARTUP-COLD LOG-MEMORY LOG.json TABLE.md COMMIT REPS LOAD"""
 import json, re, statistics, sys
 
 med = lambda values: statistics.median(values)
@@ -33,6 +33,8 @@ def medians(path, field="real_time"):
 run = medians(sys.argv[2])
 cpu = medians(sys.argv[2], "cpu_time")
 in_memory = medians(sys.argv[3])
+# Select-all and copy, on X11.
+run.update(medians(sys.argv[6]))
 
 print(f"{'figure':58} {'median':>12}")
 programs = ("ostrolan", "floor_window", "label_window", "empty_window")
@@ -127,7 +129,7 @@ rows.append(row("CPU time of the run with the log at its 50,000 lines", f"{cpu['
 ratio = r(cpu["BM_window_run_painted/1"], cpu["BM_window_run_painted/0"])
 rows.append(row("the same with its paint", f"{cpu['BM_window_run_painted/1']:.0f} µs",
                 f"{cpu['BM_window_run_painted/0']:.0f} µs, fresh log", f"{ratio:.2f}", "(report)"))
-for key, figure, goal in (("BM_select_all", "Ctrl+A on the log at its 50,000 lines, with its paint", 1.1),
+for key, figure, goal in (("BM_select_all", "Ctrl+A on the log at its 50,000 lines on X11, with its paint", 1.1),
                           ("BM_copy", "Ctrl+C on it, all selected, and the first read of the copied text", 1)):
     ratio = r(run[f"{key}/0"], run[f"{key}/1"])
     rows.append(row(figure, duration(run[f"{key}/0"]), duration(run[f"{key}/1"]) + ", a plain view of the same text",
@@ -140,7 +142,7 @@ rows.append(row("CPU time of a run into a folder that holds 50,000 other files",
 ratio = peak[10000] / peak[5000]
 rows.append(row("peak memory after 10,000 runs of 30", f"{peak[10000] / 1024:.1f} MiB",
                 f"{peak[5000] / 1024:.1f} MiB, after 5,000", f"{ratio:.3f}", verdict(ratio, 1.1)))
-readme_path, commit, reps, load = sys.argv[6], sys.argv[7], sys.argv[8], sys.argv[9]
+readme_path, commit, reps, load = sys.argv[7], sys.argv[8], sys.argv[9], sys.argv[10]
 table = (f"Medians of {reps} repetitions at commit `{commit}`, the machine's load average {load} as it"
          f" began, written by `scripts/bench.sh`:\n\n"
          + "\n".join(rows) + "\n")
