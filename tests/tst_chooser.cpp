@@ -43,7 +43,12 @@ void TestChooser::every_word_japanese_and_whole()
     QVERIFY(QTest::qWaitForWindowExposed(chooser.get()));
     auto *details = chooser->findChild<QTreeView *>(u"treeView"_s);
     QVERIFY(details);
-    QTRY_VERIFY(details->model()->rowCount(details->rootIndex()) > 0);
+    const QAbstractItemModel *model = details->model();
+    const QModelIndex root = details->rootIndex();
+    // The folder listed, and what Qt learns of its entries (their dates) in its own time.
+    constexpr int date_column = 3;
+    QTRY_VERIFY(model->rowCount(root) > 0 && !model->index(0, date_column, root).data().toString().isEmpty());
+
     // Two letters of the Latin alphabet in a row make a word; file and folder names may have them.
     static const QRegularExpression latin(u"[A-Za-z]{2,}"_s);
     QStringList words;
@@ -65,34 +70,42 @@ void TestChooser::every_word_japanese_and_whole()
                 read(u"list"_s, box->itemText(i));
         }
     }
-    const QAbstractItemModel *model = details->model();
-    QStringList cut;
-    for (int column = 0; column < model->columnCount(details->rootIndex()); ++column) {
+    // The name column holds names; the others hold what the chooser says of them.
+    for (int column = 0; column < model->columnCount(root); ++column) {
         if (details->isColumnHidden(column))
             continue;
         const QString heading = model->headerData(column, Qt::Horizontal).toString();
         read(u"heading"_s, heading);
-        if (details->header()->sectionSizeHint(column) > details->columnWidth(column))
-            cut.append(heading);
-        // The name column holds names; the others hold what the chooser says of them.
-        for (int row = 0; row < model->rowCount(details->rootIndex()); ++row) {
-            const QModelIndex index = model->index(row, column, details->rootIndex());
-            if (column > 0)
-                read(heading, index.data().toString());
-            if (details->sizeHintForIndex(index).width() > details->columnWidth(column))
-                cut.append(index.data().toString());
-        }
-    }
-    // The places beside: a name each, whole.
-    if (auto *places = chooser->findChild<QAbstractItemView *>(u"sidebar"_s)) {
-        for (int row = 0; row < places->model()->rowCount(); ++row) {
-            const QModelIndex index = places->model()->index(row, 0);
-            if (places->sizeHintForIndex(index).width() > places->viewport()->width())
-                cut.append(index.data().toString());
-        }
+        for (int row = 0; column > 0 && row < model->rowCount(root); ++row)
+            read(heading, model->index(row, column, root).data().toString());
     }
     QVERIFY2(words.isEmpty(), qPrintable(words.join(u" | "_s)));
-    QVERIFY2(cut.isEmpty(), qPrintable(u"cut short: "_s + cut.join(u" | "_s)));
+
+    // What is cut short, once the views have laid out what they were given.
+    auto cut = [&] {
+        QStringList texts;
+        for (int column = 0; column < model->columnCount(root); ++column) {
+            if (details->isColumnHidden(column))
+                continue;
+            if (details->header()->sectionSizeHint(column) > details->columnWidth(column))
+                texts.append(model->headerData(column, Qt::Horizontal).toString());
+            for (int row = 0; row < model->rowCount(root); ++row) {
+                const QModelIndex index = model->index(row, column, root);
+                if (details->sizeHintForIndex(index).width() > details->columnWidth(column))
+                    texts.append(index.data().toString());
+            }
+        }
+        // The places beside: a name each.
+        if (auto *places = chooser->findChild<QAbstractItemView *>(u"sidebar"_s)) {
+            for (int row = 0; row < places->model()->rowCount(); ++row) {
+                const QModelIndex index = places->model()->index(row, 0);
+                if (places->sizeHintForIndex(index).width() > places->viewport()->width())
+                    texts.append(index.data().toString());
+            }
+        }
+        return texts;
+    };
+    QTRY_VERIFY2(cut().isEmpty(), qPrintable(u"cut short: "_s + cut().join(u" | "_s)));
 }
 
 QTEST_MAIN(TestChooser)
