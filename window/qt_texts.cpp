@@ -2,34 +2,32 @@
 #include "qt_texts.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Words of Qt's that its Japanese catalogue lacks (Qt 6.4's has nothing of the file icon
-// provider, which names the folder chooser's types).
+// Words of Qt's that its Japanese catalogue lacks: Qt 6.4's has nothing of the file icon provider,
+// which names the folder chooser's types, and later Qt gave the chooser's labels mnemonics the
+// catalogue does not know (Qt 6.11).
 class MissingWords : public QTranslator
 {
 public:
     using QTranslator::QTranslator;
     QString translate(const char *context, const char *source, const char *, int) const override
     {
-        if (QByteArrayView(context) != "QAbstractFileIconProvider")
-            return {};
-        const QByteArrayView word(source);
-        if (word == "Folder")
-            return u"フォルダー"_s;
-        if (word == "Drive")
-            return u"ドライブ"_s;
-        if (word == "Shortcut")
-            return u"ショートカット"_s;
-        if (word == "File")
-            return u"ファイル"_s;
-        if (word == "Unknown")
-            return u"不明"_s;
-        return {};
+        static const QHash<std::pair<QByteArrayView, QByteArrayView>, QString> words = {
+            { { "QAbstractFileIconProvider", "Folder" }, u"フォルダー"_s },
+            { { "QAbstractFileIconProvider", "Drive" }, u"ドライブ"_s },
+            { { "QAbstractFileIconProvider", "Shortcut" }, u"ショートカット"_s },
+            { { "QAbstractFileIconProvider", "File" }, u"ファイル"_s },
+            { { "QAbstractFileIconProvider", "Unknown" }, u"不明"_s },
+            { { "QFileDialog", "&Look in:" }, u"アドレス(&L):"_s },
+            { { "QFileDialog", "Files of &type:" }, u"ファイルの種類(&T):"_s },
+        };
+        return words.value({ QByteArrayView(context), QByteArrayView(source) });
     }
     bool isEmpty() const override { return false; }
 };
