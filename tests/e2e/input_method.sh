@@ -57,6 +57,8 @@ stop_input_method() {
 trap 'stop_input_method; cleanup' EXIT
 
 start_x
+# F7 by its key, as F9 is (xvfb.sh): given the keysym, xdotool holds Alt on Debian 13 and later.
+F7_KEY=$(keycode F7)
 # No panel of its own (classic UI): the composition is drawn by the program, the candidates need
 # not be shown.
 "${AS_USER[@]}" fcitx5 --disable=all --enable=dbus,dbusfrontend,xcb,keyboard,mozc >"$WORK/fcitx5.log" 2>&1 &
@@ -79,7 +81,7 @@ xdotool key ctrl+a
 xdotool type --delay 20 "$IM_HOME/"
 input_method_on
 xdotool type --delay 100 tesuto
-xdotool key F7 Return
+xdotool key "$F7_KEY" Return
 input_method_off
 expect_eq "$(copy_text $ENTRY_AT)" "$IM_HOME/テスト" "the entry after テスト was committed"
 xdotool key "$F9_KEY"
@@ -120,7 +122,7 @@ composing_matches() {
     before=$(picture $((ox + log_x)) $((oy + log_y)) "$log_w" "$log_h")
     input_method_on
     xdotool type --delay 100 tesuto
-    xdotool key F7
+    xdotool key "$F7_KEY"
     : >"$seen"
     local deadline=$((SECONDS + 4))
     while [ "$SECONDS" -lt "$deadline" ] && [ "$(sort -u "$seen" | wc -l)" -lt 2 ]; do
@@ -140,7 +142,7 @@ composing_matches() {
     xdotool key ctrl+End Up "$@"
     input_method_on
     xdotool type --delay 100 tesuto
-    xdotool key F7
+    xdotool key "$F7_KEY"
     read -r ox oy <<<"$(x_origin "$plain")"
     wait_until 15 seen_in "$seen" "$ox" "$oy" "$log_w" "$log_h" || {
         import -window root "$WORK/composed.png"
