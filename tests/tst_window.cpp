@@ -424,6 +424,9 @@ void TestWindow::browse_picks_or_keeps()
 // entry keeps what it had, the log says why, and a run fills neither it nor a look-alike.
 void TestWindow::browse_keeps_no_folder_it_cannot_show()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a Windows name holds no line break");
+#endif
     const QString picked = target.filePath(u"nl\nname"_s);
     QVERIFY(QDir().mkpath(picked));
     const QString kept = target.filePath(u"kept"_s);
