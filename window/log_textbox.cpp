@@ -36,10 +36,9 @@ private:
 };
 
 // A copy of the selection as Qt's own copy gives it: its text, and its rich forms (HTML, ODF)
-// made only when a program asks for one. Qt makes every form at once, three copies of the
-// selection deep: on a full log, Ctrl+A (which on X11 also sets the PRIMARY selection) and
-// Ctrl+C froze the window for most of a second. The rich forms are built from the text and the
-// formats it had, kept at the copy.
+// made only when a program asks for one. Qt's own copy makes every form at once, and on a full
+// log Ctrl+A (which on X11 also sets the PRIMARY selection) and Ctrl+C froze the window for most
+// of a second. The rich forms are built from the text and the formats it had, kept at the copy.
 class CopiedText : public QMimeData
 {
 public:
