@@ -130,8 +130,11 @@ composing_matches() {
     done
     [ -n "${SHOW_COMPOSED:-}" ] && import -window root "$SHOW_COMPOSED-log-$1.png"
     ! grep -qxF "$before" "$seen" || fail "composing after $* did not show in the log"
-    xdotool key Escape
+    # Mozc's first Escape takes back the conversion, the second the composition; a composition
+    # left would be committed when the input method is switched off (fcitx5 5.1).
+    xdotool key Escape Escape
     input_method_off
+    expect_eq "$(log_text)" "$(cat "$LOG_TEXT")" "the log after the composition was taken back"
 
     "${AS_USER[@]}" "$PLAIN_VIEW" "$LOG_TEXT" "$log_w" "$log_h" >"$WORK/plain.log" 2>&1 &
     local plain_pid=$!
@@ -149,7 +152,7 @@ composing_matches() {
         cp "$WORK/composed.png" "${TMPDIR:-/tmp}/ostrolan-e2e-composed-$$.png"
         fail "composing after $* in the log does not look as in a plain view (both: ${TMPDIR:-/tmp}/ostrolan-e2e-composed-$$.png)"
     }
-    xdotool key Escape
+    xdotool key Escape Escape
     input_method_off
     kill "$plain_pid"
     wait "$plain_pid" 2>/dev/null || true
