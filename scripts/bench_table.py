@@ -35,6 +35,7 @@ cpu = medians(sys.argv[2], "cpu_time")
 in_memory = medians(sys.argv[3])
 # Select-all and copy, on X11.
 run.update(medians(sys.argv[6]))
+cpu.update(medians(sys.argv[6], "cpu_time"))
 
 print(f"{'figure':58} {'median':>12}")
 programs = ("ostrolan", "floor_window", "label_window", "empty_window")
@@ -62,7 +63,8 @@ labels = {
     "BM_window_run_crowded/50000": "30 items again into one folder with 50,000 others",
 }
 for key, label in labels.items():
-    print(f"{label:58} {run[key]:9.0f} us wall {cpu[key]:9.0f} us CPU")
+    unit = "ms" if key.startswith(("BM_select_all", "BM_copy")) else "us"  # as each benchmark reports
+    print(f"{label:58} {run[key]:9.0f} {unit} wall {cpu[key]:9.0f} {unit} CPU")
 for key in ("BM_floor_run", "BM_window_run/0"):
     if key in in_memory:
         print(f"{labels[key] + ', tmpfs':58} {in_memory[key]:9.0f} us")
