@@ -8,8 +8,6 @@
 #include <QWidget>
 #include <QWindow>
 
-using namespace Qt::StringLiterals;
-
 namespace placement {
 namespace {
 

@@ -74,14 +74,19 @@ switched() {
 }
 input_method_on() { wait_until 10 switched 2 || fail "the input method did not switch on: $(remote)"; }
 input_method_off() { wait_until 10 switched 1 || fail "the input method did not switch off: $(remote)"; }
+# compose: composes テスト (tesuto, F7) with the input method on, where the text cursor is.
+compose() {
+    input_method_on
+    xdotool type --delay 100 tesuto
+    xdotool key "$F7_KEY"
+}
 
 start_app "$START"
 click $ENTRY_AT
 xdotool key ctrl+a
 xdotool type --delay 20 "$IM_HOME/"
-input_method_on
-xdotool type --delay 100 tesuto
-xdotool key "$F7_KEY" Return
+compose
+xdotool key Return
 input_method_off
 expect_eq "$(copy_text $ENTRY_AT)" "$IM_HOME/テスト" "the entry after テスト was committed"
 xdotool key "$F9_KEY"
@@ -96,7 +101,7 @@ picture() {
 read -r log_x log_y log_w log_h <<<"$LOG_BOX"
 LOG_TEXT=$WORK/log.txt
 log_text >"$LOG_TEXT"
-"${AS_USER[@]}" chmod a+r "$LOG_TEXT" 2>/dev/null || chmod a+r "$LOG_TEXT"
+chmod a+r "$LOG_TEXT"
 
 # plain_view_shown: the plain view's window is shown; sets plain to it.
 plain_view_shown() {
@@ -120,15 +125,12 @@ composing_matches() {
     xdotool key ctrl+End Up "$@"
     local before
     before=$(picture $((ox + log_x)) $((oy + log_y)) "$log_w" "$log_h")
-    input_method_on
-    xdotool type --delay 100 tesuto
-    xdotool key "$F7_KEY"
+    compose
     : >"$seen"
     local deadline=$((SECONDS + 4))
     while [ "$SECONDS" -lt "$deadline" ] && [ "$(sort -u "$seen" | wc -l)" -lt 2 ]; do
         picture $((ox + log_x)) $((oy + log_y)) "$log_w" "$log_h" >>"$seen"
     done
-    [ -n "${SHOW_COMPOSED:-}" ] && import -window root "$SHOW_COMPOSED-log-$1.png"
     ! grep -qxF "$before" "$seen" || fail "composing after $* did not show in the log"
     # Mozc's first Escape takes back the conversion, the second the composition; a composition
     # left would be committed when the input method is switched off (fcitx5 5.1).
@@ -143,9 +145,7 @@ composing_matches() {
     xdotool windowactivate --sync "$plain" 2>/dev/null || true
     wait_until 10 prints "$plain" xdotool getwindowfocus || fail "the plain view did not get the focus"
     xdotool key ctrl+End Up "$@"
-    input_method_on
-    xdotool type --delay 100 tesuto
-    xdotool key "$F7_KEY"
+    compose
     read -r ox oy <<<"$(x_origin "$plain")"
     wait_until 15 seen_in "$seen" "$ox" "$oy" "$log_w" "$log_h" || {
         import -window root "$WORK/composed.png"
