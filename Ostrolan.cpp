@@ -16,6 +16,19 @@ namespace {
 
 QString platform_problem;
 QtMessageHandler qt_handler = nullptr;
+OstrolanApp *open_window = nullptr;
+
+// Qt ends the program itself, with exit(1), when its display goes from under it (the X server
+// ended, the connection broke), and so does libX11: the place is kept then too, and the program
+// ends with status 0, as every way out does.
+void end_with_the_display()
+{
+    if (!open_window)
+        return;
+    open_window->save_window_position();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
 
 // Nothing goes to a console in normal use; the log in the window is the only report. But a
 // start that can't show the window says why, in one line, and fails: Qt would abort silently.
@@ -45,6 +58,7 @@ void message_handler(QtMsgType type, const QMessageLogContext &context, const QS
 
 int main(int argc, char *argv[])
 {
+    os::catch_end_requests();
     qt_handler = qInstallMessageHandler(message_handler);
     os::prepare_qt();
     QApplication app(argc, argv);
@@ -54,7 +68,10 @@ int main(int argc, char *argv[])
     OstrolanApp window(default_config_path(), default_desktop_path());
     window.show();
     os::on_end_request(&window, [&window] { window.exit_app(); });
+    open_window = &window;
+    std::atexit(end_with_the_display);
     const int status = app.exec();
+    open_window = nullptr;
     // Qt's Wayland client may hang for good in its teardown: the main thread can leave a read
     // prepared after the event thread has stopped, and the other event thread then waits on it
     // (Qt 6.4; Qt 6.8 on a busy machine, the main and event threads alike waiting on a lock).

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
-# Where the program goes: cmake --install puts it where desktops find it; CPack packs it three
-# ways: a Debian package of that install, the portable Linux archive (component "portable": the
-# program, its icon, README and licence in one folder) and, in the Windows build, the zip
-# (component "windows"). Archives are reproducible: with SOURCE_DATE_EPOCH set (scripts/package.sh
-# sets the commit's time) every time stamp in them is that time.
+# Where the program goes: cmake --install puts it where desktops find it; CPack packs it as a
+# Debian package of that install and, in the Windows build, as the zip (component "windows").
+# The portable Linux build installs its component "portable" (the program, its icon, README and
+# licence), to which scripts/portable.sh adds Qt. Archives are reproducible: with
+# SOURCE_DATE_EPOCH set (scripts/package.sh sets the commit's time) every time stamp in them is
+# that time.
 include(GNUInstallDirs)
 
 set(OSTROLAN_APP_ID "io.github.ostrolan.ostrolan" CACHE STRING "AppStream id")
@@ -18,21 +19,24 @@ set(CPACK_PACKAGE_VENDOR "The Ostrolan authors")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_config.cmake)
 
-if(WIN32)
-    # The zip: the exe, README.txt, the licences and the source it was built from. Texts for
-    # Notepad with CRLF line ends. The commit is the checkout's at configure time (scripts/windows.sh
-    # configures on every run).
-    set(OSTROLAN_THIRD_PARTY_LICENSES "" CACHE PATH "A folder of licence texts of what the exe contains")
+# What the builds that carry Qt (the Windows zip, the portable Linux folder) tell of their source:
+# the commit is the checkout's at configure time (their scripts configure on every run).
+if(WIN32 OR OSTROLAN_PORTABLE)
     set(OSTROLAN_QT_SOURCE_VERSION "${Qt6_VERSION}" CACHE STRING "The version of Qt's source, for README.txt")
     find_package(Git QUIET)
     execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse HEAD
         OUTPUT_VARIABLE OSTROLAN_COMMIT OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     if(NOT OSTROLAN_COMMIT)
-        message(WARNING "Not a git checkout: the zip will hold no source, and its README names no commit")
+        message(WARNING "Not a git checkout: the package will hold no source, and its README names no commit")
         set(OSTROLAN_COMMIT unknown)
     endif()
+endif()
+
+if(WIN32)
+    # The zip: the exe, README.txt, the licences and the source it was built from. Texts for
+    # Notepad with CRLF line ends.
+    set(OSTROLAN_THIRD_PARTY_LICENSES "" CACHE PATH "A folder of licence texts of what the exe contains")
 
     # A licence text as it stands, but with CRLF line ends.
     function(windows_text source destination)
@@ -68,6 +72,7 @@ if(WIN32)
 
     set(CPACK_GENERATOR ZIP)
     set(CPACK_COMPONENTS_ALL windows)
+    set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
     set(CPACK_PACKAGE_FILE_NAME ostrolan-${PROJECT_VERSION}-windows-x64)
     set(CPACK_ARCHIVE_WINDOWS_FILE_NAME ${CPACK_PACKAGE_FILE_NAME})
     include(CPack)
@@ -108,12 +113,16 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ostrolan.1.gz DESTINATION ${CMAKE_INST
         COMPONENT desktop)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${docdir} COMPONENT desktop)
 
-configure_file(${linux}/README.txt README.txt @ONLY)
-install(TARGETS ostrolan RUNTIME DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
-install(FILES ${linux}/icons/ostrolan-256.png DESTINATION . RENAME ostrolan.png COMPONENT portable
-        EXCLUDE_FROM_ALL)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .
-        COMPONENT portable EXCLUDE_FROM_ALL)
+if(OSTROLAN_PORTABLE)
+    set(OSTROLAN_QT_WAYLAND_SOURCE_VERSION "${Qt6_VERSION}" CACHE STRING
+        "The version of Qt's Wayland client's source, for README.txt")
+    configure_file(${linux}/README.txt README.txt @ONLY)
+    install(TARGETS ostrolan RUNTIME DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
+    install(FILES ${linux}/icons/ostrolan-256.png DESTINATION . RENAME ostrolan.png COMPONENT portable
+            EXCLUDE_FROM_ALL)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .
+            COMPONENT portable EXCLUDE_FROM_ALL)
+endif()
 
 # The Debian package's description is the metainfo's summary and first English paragraph.
 file(READ ${linux}/ostrolan.metainfo.xml.in metainfo)
@@ -141,12 +150,10 @@ string(APPEND CPACK_PACKAGE_DESCRIPTION "${line}")
 install(FILES ${linux}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME ostrolan COMPONENT debian EXCLUDE_FROM_ALL)
 
-set(CPACK_GENERATOR "TGZ;DEB")
-set(CPACK_COMPONENTS_ALL portable)
+set(CPACK_GENERATOR DEB)
+set(CPACK_COMPONENTS_ALL desktop debian)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-set(CPACK_PACKAGE_FILE_NAME ostrolan-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
-set(CPACK_ARCHIVE_PORTABLE_FILE_NAME ${CPACK_PACKAGE_FILE_NAME})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${OSTROLAN_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -47,6 +47,13 @@ QString program_folder(const QString &invocation, const QString &working_dir, co
     return QFileInfo(QDir(working_dir).absoluteFilePath(path)).absolutePath();
 }
 
+QString file_path(const QString &program_folder, const QString &state_folder)
+{
+    const QString folder =
+        state_folder.isEmpty() || storage::may_write(program_folder) ? program_folder : state_folder;
+    return QDir(folder).filePath(file_name.toString());
+}
+
 std::optional<QPoint> parse(const QByteArray &json)
 {
     QJsonParseError error;
@@ -89,6 +96,8 @@ bool write(const QString &path, QPoint top_left)
     const QByteArray text = format(top_left);
     // A write killed before its rename leaves its temporary file: one that old is nobody's now.
     const QFileInfo target(path);
+    if (!QDir().mkpath(target.absolutePath()))
+        return false;
     const QDateTime stale = QDateTime::currentDateTimeUtc().addSecs(-60);
     for (const QFileInfo &left :
          target.dir().entryInfoList({ target.fileName() + u".??????"_s + temporary_suffix },

@@ -20,6 +20,11 @@ inline constexpr QStringView file_name = u"ostrolan_config.json";
 // program was started by bare name through PATH.
 QString program_folder(const QString &invocation, const QString &working_dir, const QString &executable_dir);
 
+// Where the file is kept: beside the program where its folder may be written (a portable copy,
+// Windows), else in state_folder (an installed copy, in /usr/bin); beside the program when there
+// is no state folder.
+QString file_path(const QString &program_folder, const QString &state_folder);
+
 // The saved top-left corner, if the file holds a usable one: whole, non-negative numbers.
 std::optional<QPoint> parse(const QByteArray &json);
 std::optional<QPoint> read(const QString &path);
@@ -31,7 +36,8 @@ bool fits(QPoint top_left, QSize size, QStringView platform);
 
 // {"x": 12, "y": 34}, on one line with no line end; negative numbers as they are.
 QByteArray format(QPoint top_left);
-// Replaces the file whole, never writing through a link; false when it couldn't.
+// Replaces the file whole, never writing through a link, making its folder if need be; false
+// when it couldn't.
 bool write(const QString &path, QPoint top_left);
 
 } // namespace position

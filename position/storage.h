@@ -8,6 +8,8 @@ class QString;
 
 namespace position::storage {
 
+// Whether this process may make files in folder.
+bool may_write(const QString &folder);
 // Opens path for reading if it is a regular file. Opened first, then checked: a check by name
 // could pass a file and the open meet a FIFO swapped in meanwhile, and block start-up for good.
 bool open_regular(QFile &file, const QString &path);

@@ -10,6 +10,12 @@
 
 namespace position::storage {
 
+bool may_write(const QString &folder)
+{
+    // The effective user's rights, as the write will have them; a read-only mount counts too.
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 bool open_regular(QFile &file, const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -3,10 +3,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <windows.h>
 
 namespace position::storage {
+
+bool may_write(const QString &folder)
+{
+    return QFileInfo(folder).isWritable();
+}
 
 bool open_regular(QFile &file, const QString &path)
 {

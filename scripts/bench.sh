@@ -29,12 +29,31 @@ mkdir -p "$HOME/Desktop" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 cp "$BUILD_DIR/ostrolan" "$BUILD_DIR/bench/floor_window" "$BUILD_DIR/bench/label_window" \
     "$BUILD_DIR/bench/empty_window" "$work/"
 programs=(ostrolan floor_window label_window empty_window)
+# The portable build (its own Qt, built on Debian 11) beside this one (Debian's Qt, as the deb
+# has it), in its unpacked folder: made by scripts/portable.sh, which needs root.
+portable=$(find "$ROOT/build-portable" -maxdepth 1 -name 'ostrolan-*-linux-x86_64.tar.gz' 2>/dev/null | head -n 1)
+if [ -z "$portable" ] && [ "$(id -u)" -eq 0 ]; then
+    bash "$ROOT/scripts/portable.sh" >"$work/portable.log" 2>&1 || { cat "$work/portable.log" >&2; exit 1; }
+    portable=$(find "$ROOT/build-portable" -maxdepth 1 -name 'ostrolan-*-linux-x86_64.tar.gz' | head -n 1)
+fi
+if [ -n "$portable" ]; then
+    mkdir "$work/portable-folder"
+    tar -xzf "$portable" -C "$work/portable-folder"
+    ln -s "$(find "$work/portable-folder" -mindepth 1 -maxdepth 1 -type d)" "$work/portable"
+    programs+=(portable)
+    stat -c %s "$portable" >"$work/portable-size"
+else
+    echo "No portable archive (scripts/portable.sh, as root): its rows are left out" >&2
+    : >"$work/portable-size"
+fi
+# path_of PROGRAM: where the probe starts it.
+path_of() { if [ "$1" = portable ]; then echo "$work/portable/ostrolan"; else echo "$work/$1"; fi; }
 for program in "${programs[@]}"; do # warm the caches once
-    "$BUILD_DIR/bench/startup_probe" "$work/$program" >/dev/null
+    "$BUILD_DIR/bench/startup_probe" "$(path_of "$program")" >/dev/null
 done
 for _ in $(seq "$reps"); do
     for program in "${programs[@]}"; do
-        echo "$program $("$BUILD_DIR/bench/startup_probe" "$work/$program")" >>"$work/startup.txt"
+        echo "$program $("$BUILD_DIR/bench/startup_probe" "$(path_of "$program")")" >>"$work/startup.txt"
     done
 done
 
@@ -53,7 +72,7 @@ CONF
 for _ in $(seq "$(((reps + 3) / 4))"); do
     for program in "${programs[@]}"; do
         rm -rf "$work/fc-cache"
-        echo "$program $(FONTCONFIG_FILE=$work/fonts.conf "$BUILD_DIR/bench/startup_probe" "$work/$program")" \
+        echo "$program $(FONTCONFIG_FILE=$work/fonts.conf "$BUILD_DIR/bench/startup_probe" "$(path_of "$program")")" \
             >>"$work/startup-cold.txt"
     done
 done
@@ -81,4 +100,4 @@ done
 commit=$(git -C "$ROOT" describe --always --dirty)
 python3 "$ROOT/scripts/bench_table.py" "$work/startup.txt" "$work/run.json" "$work/run-tmpfs.json" "$work/startup-cold.txt" "$work/log-memory.txt" \
     "$work/log.json" \
-    "$ROOT/docs/benchmarks.md" "$commit" "$reps" "$load"
+    "$ROOT/docs/benchmarks.md" "$commit" "$reps" "$load" "$work/portable-size"

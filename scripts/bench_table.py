@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """scripts/bench.sh's figures: reads what its measurements wrote, prints one table and one line
 per goal, and writes docs/benchmarks.md's table with the commit it measured.
-usage: bench_table.py STARTUP RUN.json RUN-TMPFS.json STARTUP-COLD LOG-MEMORY LOG.json TABLE.md COMMIT REPS LOAD"""
+usage: bench_table.py STARTUP RUN.json RUN-TMPFS.json STARTUP-COLD LOG-MEMORY LOG.json TABLE.md COMMIT REPS LOAD
+                      PORTABLE-SIZE (the portable archive's bytes; an empty file leaves its rows out)"""
 import json, re, statistics, sys
 
 med = lambda values: statistics.median(values)
@@ -38,7 +39,7 @@ run.update(medians(sys.argv[6]))
 cpu.update(medians(sys.argv[6], "cpu_time"))
 
 print(f"{'figure':58} {'median':>12}")
-programs = ("ostrolan", "floor_window", "label_window", "empty_window")
+programs = [n for n in ("ostrolan", "floor_window", "label_window", "empty_window", "portable") if n in start]
 for n in programs:
     print(f"{'start-up to window shown, ' + n:58} {start[n]:9.1f} ms")
 for n in programs:
@@ -141,6 +142,22 @@ rows.append(row("CPU time of a run into a folder that holds 50,000 other files",
                 f"{cpu['BM_window_run_crowded/50000']:.0f} µs",
                 f"{cpu['BM_window_run_crowded/0']:.0f} µs, the same folder without them", f"{ratio:.2f}",
                 verdict(ratio, 1.2)))
+portable_size = open(sys.argv[11]).read().strip()
+if "portable" in start and portable_size:
+    size = int(portable_size) / 1024 / 1024
+    print(f"portable build's start-up vs the deb's: {start['portable'] / start['ostrolan']:.2f} (goal ≤ 1.0)")
+    print(f"portable build's memory vs the deb's: {rss['portable'] / rss['ostrolan']:.2f} (goal ≤ 1.0)")
+    print(f"portable archive: {size:.1f} MiB (goal < 15 MB)")
+    ratio = r(start["portable"], start["ostrolan"])
+    rows.append(row("start-up to the window shown, the portable build (its own Qt)", f"{start['portable']:.1f} ms",
+                    f"{start['ostrolan']:.1f} ms, built against Debian's Qt, as the deb", f"{ratio:.2f}",
+                    verdict(ratio, 1.0)))
+    ratio = r(rss["portable"], rss["ostrolan"])
+    rows.append(row("peak memory after start-up, the portable build", f"{rss['portable'] / 1024:.1f} MiB",
+                    f"{rss['ostrolan'] / 1024:.1f} MiB, as the deb", f"{ratio:.2f}", verdict(ratio, 1.0)))
+    ratio = int(portable_size) / 15e6
+    rows.append(row("the portable archive's size", f"{int(portable_size) / 1e6:.1f} MB", "15 MB", f"{ratio:.2f}",
+                    verdict(ratio, 1.0)))
 ratio = peak[10000] / peak[5000]
 rows.append(row("peak memory after 10,000 runs of 30", f"{peak[10000] / 1024:.1f} MiB",
                 f"{peak[5000] / 1024:.1f} MiB, after 5,000", f"{ratio:.3f}", verdict(ratio, 1.1)))

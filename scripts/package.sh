@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the program in Release and packs it for Linux, in build-package/package/:
-# ostrolan_<version>_amd64.deb and the portable ostrolan-<version>-linux-<machine>.tar.gz.
+# Builds the program in Release and packs it as a Debian package,
+# build-package/package/ostrolan_<version>_amd64.deb (scripts/portable.sh makes the portable one).
 # Every time stamp in them is the commit's, so the same commit gives the same bytes.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -15,4 +15,4 @@ rm -rf "$BUILD_DIR/package"
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(fakeroot)
 (cd "$ROOT" && "${as_root[@]}" cpack --preset linux >/dev/null)
-ls "$BUILD_DIR"/package/*.deb "$BUILD_DIR"/package/*.tar.gz
+ls "$BUILD_DIR"/package/*.deb

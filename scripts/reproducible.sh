@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Checks that the Linux packages rebuild bit for bit: clones the commit twice, into folders with
-# different paths, runs scripts/package.sh in each and compares the SHA-256 of what they made.
+# different paths, runs scripts/package.sh in each, and as root scripts/portable.sh, and compares
+# the SHA-256 of what they made.
 # With --windows it packs the Windows zip in each clone too (scripts/windows.sh without its
 # tests), which is quick once Qt for Windows is in the cache.
 # usage: scripts/reproducible.sh [--windows] [COMMIT]   (default HEAD; uncommitted changes are not in it)
@@ -22,7 +23,11 @@ for place in first "second/deeper folder"; do
     git -C "$work/$place" checkout -q "$commit"
     echo "Packing $commit in $work/$place"
     bash "$work/$place/scripts/package.sh" >"$record.log" 2>&1 || { cat "$record.log" >&2; exit 1; }
-    (cd "$work/$place/build-package/package" && sha256sum -- *.deb *.tar.gz) >"$record.sha256"
+    (cd "$work/$place/build-package/package" && sha256sum -- *.deb) >"$record.sha256"
+    if [ "$(id -u)" -eq 0 ]; then
+        bash "$work/$place/scripts/portable.sh" >>"$record.log" 2>&1 || { cat "$record.log" >&2; exit 1; }
+        (cd "$work/$place/build-portable" && sha256sum -- *.tar.gz) >>"$record.sha256"
+    fi
     if $windows; then
         bash "$work/$place/scripts/windows.sh" -R '^$' >>"$record.log" 2>&1 || { cat "$record.log" >&2; exit 1; }
         (cd "$work/$place/build-windows/package" && sha256sum -- *.zip) >>"$record.sha256"

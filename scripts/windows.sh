@@ -10,7 +10,6 @@ check_platform
 
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev-tools dpkg-dev
     xz-utils zip wine wine64)
-CACHE=${OSTROLAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrolan}
 WIN_BUILD_DIR=$ROOT/build-windows
 TOOLCHAIN=$ROOT/cmake/mingw-w64-x86_64.cmake
 
@@ -31,17 +30,6 @@ QT_VERSION=${QT_DEB_VERSION%%+*}
 qt_key=$( (echo "$QT_DEB_VERSION" "${QT_CONFIGURE[*]}"; grep -v "^# SPDX-License-Identifier" "$TOOLCHAIN"
     x86_64-w64-mingw32-g++-posix --version | head -n 1) | sha256sum | cut -c1-12)
 QT_PREFIX=$CACHE/qt-$QT_VERSION-mingw-$qt_key
-
-# apt-get with a sources list and state of its own, so the machine's apt setup stays as it is.
-private_apt() {
-    local dir=$CACHE/apt
-    mkdir -p "$dir/lists/partial" "$dir/archives/partial"
-    apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' \
-        | sort -u | sed 's/^/deb-src /' >"$dir/sources.list"
-    apt-get -q -o Dir::Etc::SourceList="$dir/sources.list" -o Dir::Etc::SourceParts=/dev/null \
-        -o Dir::State::Lists="$dir/lists" -o Dir::Cache::Archives="$dir/archives" \
-        -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= -o APT::Sandbox::User="$(id -un)" "$@"
-}
 
 build_qt() {
     [ -f "$QT_PREFIX/.complete" ] && return 0

@@ -29,10 +29,11 @@ keycode() {
     xmodmap -pke | awk -v keysym="$1" '$4 == keysym && !found {print $2; found = 1}'
 }
 
-# start_openbox WORK: a window manager on DISPLAY, once it manages the screen.
+# start_openbox WORK: a window manager on DISPLAY, once it manages the screen; sets OPENBOX_PID.
 start_openbox() {
     openbox --sm-disable >"$1/openbox.log" 2>&1 &
-    X_PIDS+=($!)
+    OPENBOX_PID=$!
+    X_PIDS+=("$OPENBOX_PID")
     x_wait 30 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" \
         || { echo "openbox is not managing $DISPLAY: $(cat "$1/openbox.log")" >&2; return 1; }
 }

@@ -2,7 +2,8 @@
 // The position file from another process: "PATH X Y" writes it, so a test can try that as a user
 // who may not write there; "--read PATH TIMES" reads it over and over, so a test can race it
 // against a file that keeps changing type: it prints "read N" after every 1,000 reads and at the
-// end how many reads found a position.
+// end how many reads found a position; "--where PROGRAM_FOLDER STATE_FOLDER" prints where the
+// file is kept, as this user.
 #include "position.h"
 
 #include <cstdio>
@@ -22,6 +23,10 @@ int main(int argc, char **argv)
             }
         }
         std::printf("found %d\n", found);
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--where") == 0) {
+        std::printf("%s\n", qPrintable(position::file_path(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]))));
         return 0;
     }
     if (argc != 4)

@@ -12,7 +12,6 @@ class TestPlacement : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void program_places_windows_but_on_wayland();
     void place_given_before_the_window_is_shown();
     void place_kept_across_a_state_data();
     void place_kept_across_a_state();
@@ -34,18 +33,17 @@ bool shown_at(QWidget &window, const placement::NormalPlace &place, QPoint at)
 }
 } // namespace
 
-void TestPlacement::program_places_windows_but_on_wayland()
-{
-    QVERIFY(placement::program_places_windows());
-}
-
-// Placed by the program before it is shown (a saved position), the window stood there.
+// Placed by the program before it is shown (a saved position): no place to keep until the window
+// is on screen (a close before would keep the screen's corner), and then the place it was given.
 void TestPlacement::place_given_before_the_window_is_shown()
 {
     QWidget window;
     window.resize(size);
     window.move(210, 130);
     const placement::NormalPlace place(&window, size);
+    QCOMPARE(place.place(), std::nullopt);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(place.place(), QPoint(210, 130));
 }
 

@@ -33,6 +33,9 @@ private Q_SLOTS:
     void write_replaces_a_link();
     void write_leaves_the_old_file_whole();
     void write_where_the_user_may_not();
+    void kept_where_the_user_may_write_data();
+    void kept_where_the_user_may_write();
+    void write_makes_its_folder();
     void write_clears_its_own_stale_temporary_files();
 };
 
@@ -147,6 +150,49 @@ void TestPositionPosix::write_where_the_user_may_not()
     QCOMPARE(process.exitCode(), 1);
     QCOMPARE(read(path), QByteArray(R"({"x": 5, "y": 6})"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList(u"ostrolan_config.json"_s));
+}
+
+void TestPositionPosix::kept_where_the_user_may_write_data()
+{
+    QTest::addColumn<QFileDevice::Permissions>("program_folder");
+    QTest::addColumn<bool>("state_folder");
+    QTest::addColumn<bool>("beside_the_program");
+    const auto everyones = QFileDevice::Permissions(0x7777);
+    const auto roots = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                       | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QTest::newRow("a portable copy") << everyones << true << true;
+    QTest::newRow("an installed copy") << roots << true << false;
+    QTest::newRow("no state folder") << roots << false << true;
+}
+
+// The choice is the user's: root may write anywhere, so nobody makes it.
+void TestPositionPosix::kept_where_the_user_may_write()
+{
+    QFETCH(QFileDevice::Permissions, program_folder);
+    QFETCH(bool, state_folder);
+    QFETCH(bool, beside_the_program);
+    if (::geteuid() != 0)
+        QSKIP("needs root to run the subject as another user");
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), program_folder));
+    const QString state = state_folder ? u"/home/someone/.local/state/ostrolan"_s : QString();
+
+    const AnotherUser nobody(QStringLiteral(POSITION_CLI));
+    QProcess process;
+    process.start(u"setpriv"_s, nobody.command({ u"--where"_s, dir.path(), state }));
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitCode(), 0);
+    const QString folder = beside_the_program ? dir.path() : state;
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).trimmed(), folder + u"/ostrolan_config.json"_s);
+}
+
+// The state folder of a user who never had one.
+void TestPositionPosix::write_makes_its_folder()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"state/ostrolan/ostrolan_config.json"_s);
+    QVERIFY(position::write(path, QPoint(9, 10)));
+    QCOMPARE(read(path), QByteArray(R"({"x": 9, "y": 10})"));
 }
 
 // A write killed before its rename left its temporary file: the next write takes it away,

@@ -145,9 +145,10 @@ QString spoken(const QString &line)
 
 QString default_config_path()
 {
-    return QDir(position::program_folder(QCoreApplication::arguments().value(0), QDir::currentPath(),
-                                         QCoreApplication::applicationDirPath()))
-        .filePath(position::file_name.toString());
+    return position::file_path(position::program_folder(QCoreApplication::arguments().value(0),
+                                                        QDir::currentPath(),
+                                                        QCoreApplication::applicationDirPath()),
+                               os::state_folder());
 }
 
 QString default_desktop_path()
@@ -330,6 +331,9 @@ void OstrolanApp::restore_window_position()
 
 void OstrolanApp::save_window_position()
 {
-    if (placement::program_places_windows())
-        position::write(config_path, normal_place->place());
+    // A window the window manager has not placed yet has no place of its own to keep.
+    if (!placement::program_places_windows())
+        return;
+    if (const std::optional<QPoint> place = normal_place->place())
+        position::write(config_path, *place);
 }

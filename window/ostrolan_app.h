@@ -21,7 +21,8 @@ class NormalPlace;
 // Asks for a folder over parent, starting at initial (an existing folder); empty text when
 // cancelled.
 using FolderChooser = std::function<QString(QWidget *parent, const QString &initial)>;
-// The position file's path: beside the program.
+// The position file's path: beside the program, or in the user's state folder where the
+// program's folder can't be written.
 QString default_config_path();
 // The home folder's "Desktop", in the platform's form.
 QString default_desktop_path();
@@ -43,6 +44,8 @@ public:
     void browse_folder();
     void log_message(const QString &msg);
     void exit_app();
+    // Also for an end that does not come through the window (the display lost).
+    void save_window_position();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -51,7 +54,6 @@ private:
     void setup_ui();
     void setup_keybinds();
     void restore_window_position();
-    void save_window_position();
 
     static constexpr int window_width = 580;
     static constexpr int window_height = 540;

@@ -59,8 +59,10 @@ NormalPlace::NormalPlace(QWidget *window, QSize size) : QObject(window), window(
     window->installEventFilter(this);
 }
 
-QPoint NormalPlace::place() const
+std::optional<QPoint> NormalPlace::place() const
 {
+    if (!shown)
+        return std::nullopt;
     return last.value_or(window->pos());
 }
 
@@ -68,8 +70,17 @@ QPoint NormalPlace::place() const
 // before it says that it is. It may also take the frame off first (openbox does), and Qt reads
 // the frame and the place when it handles a move, which may be after that: a window that has had
 // a frame is not at its own place while it has none.
-bool NormalPlace::eventFilter(QObject *, QEvent *event)
+bool NormalPlace::eventFilter(QObject *watched, QEvent *event)
 {
+    // On screen: the native window, made as the widget is shown, says when it is first exposed.
+    if (event->type() == QEvent::Show && watched == window && window->windowHandle())
+        window->windowHandle()->installEventFilter(this);
+    if (event->type() == QEvent::Expose && watched != window && window->windowHandle()->isExposed()) {
+        shown = true;
+        window->windowHandle()->removeEventFilter(this);
+    }
+    if (watched != window)
+        return false;
     if ((event->type() == QEvent::Move || event->type() == QEvent::Resize)
         && !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
         && window->size() == size) {

@@ -23,8 +23,9 @@ class NormalPlace : public QObject
 {
 public:
     NormalPlace(QWidget *window, QSize size);
-    // That place; where the window is now if it never stood so.
-    QPoint place() const;
+    // That place; where the window is now if it never stood so. None before the window has been
+    // on screen: until the window manager has placed it, Qt gives the screen's corner.
+    std::optional<QPoint> place() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -34,6 +35,7 @@ private:
     const QSize size;
     std::optional<QPoint> last;
     bool had_frame = false;
+    bool shown = false;
 };
 
 // Keeps window at size, with no maximize offered: fixed where the platform allows it, held

@@ -23,6 +23,10 @@ inline bool is_wayland(QStringView platform)
 // The home folder as the system's own programs find it.
 QString home_folder();
 
+// The program's folder in the user's state folder, where the position file goes when the
+// program's own folder can't be written (an installed copy); empty where there is none.
+QString state_folder();
+
 // Before the application object: what Qt is told about the platform here, and that it keeps
 // no settings of its own.
 void prepare_qt();
@@ -46,9 +50,12 @@ void watch_dark_setting(QCoreApplication &app, std::function<void(std::optional<
 // asked (Windows); elsewhere the window manager's frame follows the desktop.
 void match_title_bar(QWidget *window);
 
-// Calls end, in the event loop, when the session asks the program to end as a person's Ctrl+Q
-// would: SIGTERM (a logout), SIGHUP (a lost display or terminal), SIGINT (Ctrl+C in a terminal).
-// A signal that was ignored when the program started (nohup) stays ignored. None on Windows.
+// From the first instant, holds the session's requests to end as a person's Ctrl+Q would be:
+// SIGTERM (a logout), SIGHUP (a lost display or terminal), SIGINT (Ctrl+C in a terminal), whenever
+// they come, blocked or not when the program started. A signal that was ignored then (nohup)
+// stays ignored. None on Windows.
+void catch_end_requests();
+// Calls end, in the event loop, for each request held or to come.
 void on_end_request(QObject *context, std::function<void()> end);
 
 } // namespace os

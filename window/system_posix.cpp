@@ -8,6 +8,10 @@
 #endif
 
 #include <QCoreApplication>
+#ifdef OSTROLAN_PORTABLE
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#endif
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -17,6 +21,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -35,8 +40,54 @@ QString home_folder()
     return QDir::homePath();
 }
 
+QString state_folder()
+{
+    // The XDG base directory rule: a relative path in the variable is to be ignored.
+    QString folder = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(folder))
+        folder = home_folder() + u"/.local/state"_s;
+    return folder + u"/ostrolan"_s;
+}
+
+#ifdef OSTROLAN_PORTABLE
+namespace {
+
+// Whether an input method offers the IBus portal on the session bus (ibus does, and fcitx5).
+bool ibus_portal_on_bus()
+{
+    const auto name = u"ostrolan-input-method"_s;
+    bool there = false;
+    {
+        const QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+        there = bus.isConnected() && bus.interface()->isServiceRegistered(u"org.freedesktop.portal.IBus"_s);
+    }
+    QDBusConnection::disconnectFromBus(name);
+    return there;
+}
+
+// The portable build's Qt is its own, with its own plugins: the system Qt's, built against
+// another Qt and its private interfaces, are not for it. Of the input methods it carries Qt's
+// ibus context; one asked for that it lacks (fcitx5's, as im-config asks for it) is reached
+// through the IBus portal where the running input method offers it.
+void use_own_plugins()
+{
+    qunsetenv("QT_PLUGIN_PATH");
+    qunsetenv("QT_QPA_PLATFORM_PLUGIN_PATH");
+    const QByteArray module = qgetenv("QT_IM_MODULE");
+    if (!module.isEmpty() && module != "ibus" && module != "compose" && ibus_portal_on_bus()) {
+        qputenv("QT_IM_MODULE", "ibus");
+        qputenv("IBUS_USE_PORTAL", "1");
+    }
+}
+
+} // namespace
+#endif
+
 void prepare_qt()
 {
+#ifdef OSTROLAN_PORTABLE
+    use_own_plugins();
+#endif
     // Qt's folder chooser keeps its history in the user's QtProject.conf when it closes: with
     // the user's settings folder where no folder can be, Qt keeps none. The program itself
     // keeps no settings.
@@ -123,10 +174,32 @@ void end_signal(int)
 
 } // namespace
 
-void on_end_request(QObject *context, std::function<void()> end)
+void catch_end_requests()
 {
     if (end_pipe[0] >= 0 || ::pipe2(end_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
+    struct sigaction action = {};
+    action.sa_handler = end_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigset_t ours;
+    sigemptyset(&ours);
+    for (const int signal : { SIGTERM, SIGHUP, SIGINT }) {
+        struct sigaction before = {};
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
+            ::sigaction(signal, &action, nullptr);
+            sigaddset(&ours, signal);
+        }
+    }
+    // A signal blocked by whoever started the program would never be heard.
+    ::pthread_sigmask(SIG_UNBLOCK, &ours, nullptr);
+}
+
+void on_end_request(QObject *context, std::function<void()> end)
+{
+    if (end_pipe[0] < 0)
+        return;
+    // A request that came before the event loop waits in the pipe, and is heard as it starts.
     auto *notifier = new QSocketNotifier(end_pipe[0], QSocketNotifier::Read, context);
     QObject::connect(notifier, &QSocketNotifier::activated, context, [end = std::move(end)] {
         char bytes[16];
@@ -134,15 +207,6 @@ void on_end_request(QObject *context, std::function<void()> end)
         }
         end();
     });
-    struct sigaction action = {};
-    action.sa_handler = end_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signal : { SIGTERM, SIGHUP, SIGINT }) {
-        struct sigaction before = {};
-        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
-            ::sigaction(signal, &action, nullptr);
-    }
 }
 
 } // namespace os

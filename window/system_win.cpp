@@ -26,6 +26,13 @@ QString home_folder()
     return QDir::homePath();
 }
 
+// A copy unpacked where it may not write keeps no place, as before: Windows has no state folder
+// the program was ever told to use.
+QString state_folder()
+{
+    return {};
+}
+
 // Qt 6.4's default GDI font engine draws emoji without their colours; DirectWrite draws them.
 void prepare_qt()
 {
@@ -148,6 +155,8 @@ void match_title_bar(QWidget *window)
 {
     window->installEventFilter(new TitleBarFollowsPalette(window));
 }
+
+void catch_end_requests() {}
 
 void on_end_request(QObject *, std::function<void()>) {}
 

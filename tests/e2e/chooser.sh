@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The folder chooser opens over the window and belongs to it; a pick fills the entry, a cancel
+# The folder chooser opens over the window, belongs to it and speaks Japanese; a pick fills the entry, a cancel
 # keeps it; a folder whose name breaks the line is not taken; and none leaves anything in the home
 # folder (Qt's dialog would keep its history in ~/.config/QtProject.conf).
 source "$(dirname "$0")/lib.sh"
@@ -26,6 +26,12 @@ open_chooser() {
 
 open_chooser
 expect_owned_by_window "$CHOOSER"
+# In Japanese, Qt's own words too (its catalogue is inside the program).
+/usr/bin/python3 "$E2E_DIR/chooser_texts.py" >"$WORK/chooser-texts" 2>&1 || fail "$(cat "$WORK/chooser-texts")"
+grep -qx "キャンセル" "$WORK/chooser-texts" || fail "the chooser's texts are not Japanese: $(tr '\n' '|' <"$WORK/chooser-texts")"
+english=$(grep -xE "Cancel|Choose|Look in:|Directory:|Files of type:|Back|Forward|Parent Directory|Create New Folder|Name|Size|Type|Date Modified" \
+    "$WORK/chooser-texts" || true)
+[ -z "$english" ] || fail "the chooser says in English: $english"
 # Its middle lies over the window.
 read -r x y <<<"$(x_origin "$CHOOSER")"
 IFS=x read -r w h <<<"$(x_size "$CHOOSER")"

@@ -83,11 +83,12 @@ locate_on_wayland() {
 
 # weston_view: the program's window in Weston's scene graph, as "TOP RIGHT" of its surface (the
 # frame's right edge inclusive) and "X Y WIDTH HEIGHT" of its opaque part, the client area; false
-# while there is none.
+# while there is none. (Weston 9 says "[fully opaque]" of a surface that is all client area.)
 weston_view() {
     WAYLAND_DISPLAY=ostrolan-test timeout 10 weston-debug scene-graph 2>/dev/null | awk '
         /top-level window .Ostrolan. of ostrolan/ {view = 1; next}
-        view && /position:/ {gsub(/[(),]/, " "); top = $3; right = $5 - 1; next}
+        view && /position:/ {gsub(/[(),]/, " "); left = $2; top = $3; right = $5 - 1; bottom = $6; next}
+        view && /fully opaque/ {print top, right, left, top, right + 1 - left, bottom - top; found = 1; exit}
         view && /opaque:/ {gsub(/[]():,]/, " "); print top, right, $2, $3, $5 - $2, $6 - $3; found = 1; exit}
         view && /View [0-9]/ {view = 0}
         END {exit !found}'

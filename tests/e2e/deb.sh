@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # The Debian package, as apt installs it on this machine: lintian has nothing to say about
 # this build's (OSTROLAN_DEB names one built elsewhere instead), the program, its menu entry and
-# icons land where desktops find them, /usr/bin/ostrolan runs a fill and quits with status 0 and
-# keeps no position there, and apt-get remove leaves nothing.
+# icons land where desktops find them, /usr/bin/ostrolan runs a fill, quits with status 0 and
+# reopens where it was closed, its position kept in the user's state folder (not in /usr/bin),
+# and apt-get remove leaves nothing.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/made.sh"
 BUILD=${OSTROLAN_BUILD:-}
@@ -51,7 +52,7 @@ done
 grep -q "Permission is hereby granted" /usr/share/doc/ostrolan/copyright || fail "no licence in the copyright file"
 echo "ok: installed $(grep -c . "$WORK/files") paths"
 
-# Started from /usr/bin by a user, as from the menu: a fill, then Ctrl+Q.
+# Started from /usr/bin by a user, as from the menu: a fill, then Ctrl+Q, and again.
 # shellcheck disable=SC2034 # start_app's
 PROGRAM_DIR=/usr/bin
 start_x
@@ -61,6 +62,7 @@ desktop=$NOBODY_HOME/Desktop
 wait_until 10 counts 20 entries_in "$desktop" \
     || fail "expected 20 items in $desktop, found $(ls "$desktop" 2>&1 | wc -l)"
 check_items "$desktop"
+reopens_where_left nobody "$NOBODY_HOME/.local/state/ostrolan/ostrolan_config.json"
 xdotool key ctrl+q
 expect_exit 0 "Ctrl+Q"
 [ ! -e /usr/bin/ostrolan_config.json ] || fail "a position file was written in /usr/bin"

@@ -14,11 +14,6 @@ mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
 printf '[Settings]\ngtk-application-prefer-dark-theme=0\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
 KDE_BACKEND=$(dpkg -L xdg-desktop-portal-kde | grep '/xdg-desktop-portal-kde$' | head -n 1)
 
-# on_bus NAME: someone has NAME on the test's bus.
-on_bus() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner "string:$1" \
-        | grep -q 'boolean true'
-}
 off_bus() { ! on_bus "$1"; }
 
 # desktop_setting gtk|kde dark|light|default: the desktop's own setting, as its settings change it.

@@ -12,86 +12,12 @@ done
 ls /usr/lib/*/fcitx5/fcitx5-mozc.so /usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so \
     >/dev/null 2>&1 || fail "cannot set up: Mozc for fcitx5 or fcitx5's Qt 6 module is missing"
 
-# Mozc refuses to run as root: as root, the input method and the program run as nobody.
-if [ "$(id -u)" -eq 0 ]; then
-    AS_USER=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$NOBODY_HOME" XDG_RUNTIME_DIR=)
-    IM_HOME=$NOBODY_HOME
-    START=nobody
-else
-    AS_USER=(env)
-    IM_HOME=$HOME
-    START=path
-fi
-# A fresh home each time: Mozc learns from what it converts.
-mkdir -p "$IM_HOME/.config/fcitx5"
-cat >"$IM_HOME/.config/fcitx5/profile" <<'PROFILE'
-[Groups/0]
-Name=Default
-Default Layout=us
-DefaultIM=mozc
-
-[Groups/0/Items/0]
-Name=keyboard-us
-Layout=
-
-[Groups/0/Items/1]
-Name=mozc
-Layout=
-
-[GroupOrder]
-0=Default
-PROFILE
-chmod -R a+rwX "$IM_HOME"
-
-# mozc_server outlives fcitx5: it is ended by its own PID, found by the home it was given.
-stop_input_method() {
-    local environ
-    [ -n "${FCITX_PID:-}" ] && kill "$FCITX_PID" 2>/dev/null
-    for environ in /proc/[0-9]*/environ; do
-        [ "$(cat "${environ%/environ}/comm" 2>/dev/null)" = mozc_server ] \
-            && tr '\0' '\n' <"$environ" 2>/dev/null | grep -qxF "HOME=$IM_HOME" \
-            && kill "$(basename "${environ%/environ}")" 2>/dev/null
-    done
-    return 0
-}
-trap 'stop_input_method; cleanup' EXIT
+source "$(dirname "$0")/input_methods.sh"
 
 start_x
-# F7 by its key, as F9 is (xvfb.sh): given the keysym, xdotool holds Alt on Debian 13 and later.
-F7_KEY=$(keycode F7)
-# No panel of its own (classic UI): the composition is drawn by the program, the candidates need
-# not be shown.
-"${AS_USER[@]}" fcitx5 --disable=all --enable=dbus,dbusfrontend,xcb,keyboard,mozc >"$WORK/fcitx5.log" 2>&1 &
-FCITX_PID=$!
-remote() { "${AS_USER[@]}" fcitx5-remote "$@"; }
-wait_until 30 remote || fail "fcitx5 did not start: $(cat "$WORK/fcitx5.log")"
-export QT_IM_MODULE=fcitx
-
-# switched STATE: asks fcitx5 to switch the input method of the focused text on (2) or off (1),
-# and whether it now is: until fcitx5 has heard of the focus, there is nothing to switch.
-switched() {
-    remote "$([ "$1" = 2 ] && echo -o || echo -c)" && [ "$(remote)" = "$1" ]
-}
-input_method_on() { wait_until 10 switched 2 || fail "the input method did not switch on: $(remote)"; }
-input_method_off() { wait_until 10 switched 1 || fail "the input method did not switch off: $(remote)"; }
-# compose: composes テスト (tesuto, F7) with the input method on, where the text cursor is.
-compose() {
-    input_method_on
-    xdotool type --delay 100 tesuto
-    xdotool key "$F7_KEY"
-}
-
+start_fcitx5 dbus dbusfrontend xcb keyboard mozc
 start_app "$START"
-click $ENTRY_AT
-xdotool key ctrl+a
-xdotool type --delay 20 "$IM_HOME/"
-compose
-xdotool key Return
-input_method_off
-expect_eq "$(copy_text $ENTRY_AT)" "$IM_HOME/テスト" "the entry after テスト was committed"
-xdotool key "$F9_KEY"
-wait_until 30 counts 20 entries_in "$IM_HOME/テスト" \
-    || fail "F9 did not fill テスト: $(ls -A "$IM_HOME" "$IM_HOME/テスト" 2>&1)"
+type_folder_and_fill
 
 # picture X Y WIDTH HEIGHT: the digest of what the screen shows of a text box there, within its
 # 4 pixels of rounded border.

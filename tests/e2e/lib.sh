@@ -12,13 +12,18 @@ WORK=$(mktemp -d)
 chmod 755 "$WORK"
 export HOME=$WORK/home
 mkdir -p "$HOME"
-# The program lives in a folder of its own, so its position file lands there.
+# The program lives in a folder of its own, so its position file lands there; the portable
+# build's folder comes whole, with the Qt beside the program.
 PROGRAM_DIR=$WORK/program
 mkdir -p "$PROGRAM_DIR"
-cp "$OSTROLAN" "$PROGRAM_DIR/"
+if [ -d "$(dirname "$OSTROLAN")/plugins" ]; then
+    cp -a "$(dirname "$OSTROLAN")/." "$PROGRAM_DIR/"
+else
+    cp "$OSTROLAN" "$PROGRAM_DIR/"
+fi
 export XDG_RUNTIME_DIR=$WORK/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY GTK_THEME
+unset WAYLAND_DISPLAY GTK_THEME XDG_STATE_HOME
 # Another user can't read the clone's suppressions file where the clone is private (/root):
 # the program gets a copy it can read.
 if [[ "${LSAN_OPTIONS:-}" =~ suppressions=([^:]+) ]]; then
@@ -113,6 +118,11 @@ shows_text() {
 }
 # entries_in FOLDER: how many things FOLDER holds (names with line breaks too).
 entries_in() { find "$1" -mindepth 1 -maxdepth 1 -printf x 2>/dev/null | wc -c; }
+# on_bus NAME: someone has NAME on the test's session bus.
+on_bus() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner "string:$1" \
+        | grep -q 'boolean true'
+}
 # ended PID: the process is gone.
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
@@ -271,16 +281,16 @@ move_by_window_manager() {
     wait_until 10 prints_other_than "$was" client_origin || fail "the window manager did not move the window"
 }
 
-# reopens_where_left HOW: has the window manager move the window, closes it with Ctrl+Q
-# (leaving a position file), starts the program again by HOW and expects it where it was.
+# reopens_where_left HOW [FILE]: has the window manager move the window, closes it with Ctrl+Q
+# (leaving a position file, FILE, beside the program by default), starts the program again by
+# HOW and expects it where it was.
 reopens_where_left() {
+    local file=${2:-$PROGRAM_DIR/ostrolan_config.json} left_at
     move_by_window_manager
-    local left_at
     left_at=$(client_origin)
     xdotool key ctrl+q
     expect_exit 0 "Ctrl+Q"
-    [[ "$(cat "$PROGRAM_DIR/ostrolan_config.json" 2>&1)" =~ $POSITION_FILE_FORM ]] \
-        || fail "position file: $(cat "$PROGRAM_DIR/ostrolan_config.json" 2>&1)"
+    [[ "$(cat "$file" 2>&1)" =~ $POSITION_FILE_FORM ]] || fail "position file $file: $(cat "$file" 2>&1)"
     start_app "$1"
     expect_eq "$(client_origin)" "$left_at" "reopened at"
 }
