@@ -35,12 +35,15 @@ int make_path(const QByteArray &path)
     return ::mkdir(path.constData(), 0777) == 0 || errno == EEXIST ? 0 : errno;
 }
 
-// Whether the text of a path stands for a name that is not UTF-8: such a name comes to the
+// Whether the text of a path may stand for a name that is not UTF-8: such a name comes to the
 // program as text with U+FFFD in its place, and that text, encoded again, names another folder.
-// Each existing folder on the way is listed for a name that reads as the next step but is not it.
-bool names_an_undecodable(const QByteArray &path)
+// A step with U+FFFD is taken only where the program can see that it names that very folder: the
+// folder above is listed and holds no other name that reads the same, or it does not exist yet and
+// the path does not come back out of a new folder ("..") before the step.
+bool may_name_another(const QByteArray &path)
 {
     static const QByteArray replacement = QStringView(u"\uFFFD").toUtf8();
+    bool dot_dot = false;
     qsizetype from = 1;
     while (from < path.size()) {
         qsizetype slash = path.indexOf('/', from);
@@ -49,8 +52,11 @@ bool names_an_undecodable(const QByteArray &path)
         const QByteArray step = path.mid(from, slash - from);
         if (step.contains(replacement)) {
             DIR *listing = ::opendir(from == 1 ? "/" : path.left(from - 1).constData());
-            if (!listing)
-                return false;
+            if (!listing) {
+                if (errno == ENOENT && !dot_dot)
+                    return false;
+                return errno != ENOTDIR;
+            }
             const QString read = QFile::decodeName(step);
             bool other = false;
             while (const dirent *entry = ::readdir(listing)) {
@@ -64,6 +70,7 @@ bool names_an_undecodable(const QByteArray &path)
             if (other)
                 return true;
         }
+        dot_dot = dot_dot || step == "..";
         from = slash + 1;
     }
     return false;
@@ -139,7 +146,7 @@ QString TargetFolder::system_reason(int error_code)
 Failure TargetFolder::create()
 {
     const QByteArray folder = QFile::encodeName(absolute_folder(path));
-    if (names_an_undecodable(folder))
+    if (may_name_another(folder))
         return texts::not_held_as_text(shown_path());
     if (const int error = make_path(folder))
         return failure({}, error);

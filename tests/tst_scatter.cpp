@@ -222,7 +222,7 @@ void TestScatter::creates_deep_target()
     const QString target = dir.filePath(u"一/二/三/四"_s);
     const QStringList lines = run(target, 10, 3);
     QCOMPARE(lines.size(), 12);
-    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size() > 0, true);
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 10);
 }
 
 void TestScatter::relative_and_empty_target_data()

@@ -8,6 +8,8 @@
 #include <QScopeGuard>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -250,54 +252,96 @@ void TestScatterPosix::names_do_not_depend_on_locale()
 
 void TestScatterPosix::a_name_that_is_not_utf8_data()
 {
-    QTest::addColumn<QByteArray>("on_disk");
-    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("on_disk"); // folders made first, in bytes, below the test's folder
+    QTest::addColumn<QByteArray>("locked");  // of those, one that its user may enter but not list
+    QTest::addColumn<int>("mode");           // that one's mode; nobody owns it, or with the sticky bit root
+    QTest::addColumn<QString>("typed");      // the target, below the test's folder
     QTest::addColumn<bool>("refused");
     QTest::newRow("a home named in Latin-1 bytes")
-        << QByteArray("bad\xff\xfeZ") << u"bad\uFFFD\uFFFDZ"_s << true;
+        << QByteArray("bad\xff\xfeZ") << QByteArray() << 0 << u"bad\uFFFD\uFFFDZ/Desktop"_s << true;
     QTest::newRow("a home named in EUC-JP")
-        << QByteArray("bad\306\374\313\334") << u"bad\uFFFD\uFFFD\uFFFD\uFFFD"_s << true;
-    QTest::newRow("U+FFFD in a real name") << QByteArray("ok\xef\xbf\xbd") << u"ok\uFFFD"_s << false;
-    QTest::newRow("U+FFFD typed, nothing else like it") << QByteArray() << u"new\uFFFD"_s << false;
+        << QByteArray("bad\306\374\313\334") << QByteArray() << 0 << u"bad\uFFFD\uFFFD\uFFFD\uFFFD/Desktop"_s << true;
+    QTest::newRow("U+FFFD in a real name")
+        << QByteArray("ok\xef\xbf\xbd") << QByteArray() << 0 << u"ok\uFFFD/Desktop"_s << false;
+    QTest::newRow("U+FFFD typed, nothing else like it")
+        << QByteArray() << QByteArray() << 0 << u"new\uFFFD/Desktop"_s << false;
+    QTest::newRow("U+FFFD typed below new folders")
+        << QByteArray() << QByteArray() << 0 << u"new/er\uFFFD/Desktop"_s << false;
+    QTest::newRow("below a folder that cannot be listed by its owner (0311)")
+        << QByteArray("drop/caf\xe9") << QByteArray("drop") << 0311 << u"drop/caf\uFFFD"_s << true;
+    QTest::newRow("a home in a folder its users cannot list (1733)")
+        << QByteArray("P/jos\xe9") << QByteArray("P") << 01733 << u"P/jos\uFFFD/Desktop"_s << true;
+    QTest::newRow("a new folder, then ..")
+        << QByteArray("caf\xe9") << QByteArray() << 0 << u"newdir/../caf\uFFFD"_s << true;
 }
 
 // A name that is not UTF-8 reads as text with U+FFFD in it, and that text names another folder:
-// a run into it is refused and makes nothing, where text that is what is on disk works.
+// where the program cannot see that it names that very folder, a run into it is refused and
+// makes nothing at all, where text that is what is on disk works.
 void TestScatterPosix::a_name_that_is_not_utf8()
 {
     QFETCH(QByteArray, on_disk);
+    QFETCH(QByteArray, locked);
+    QFETCH(int, mode);
     QFETCH(QString, typed);
     QFETCH(bool, refused);
+    if (!locked.isEmpty() && ::geteuid() != 0)
+        QSKIP("needs root to run the subject as another user");
     QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                  | QFileDevice::ExeOther));
     const QByteArray base = QFile::encodeName(dir.path()) + '/';
-    if (!on_disk.isEmpty())
+    if (!on_disk.isEmpty()) {
+        if (on_disk.contains('/'))
+            QVERIFY(::mkdir((base + on_disk.left(on_disk.indexOf('/'))).constData(), 0777) == 0);
         QVERIFY(::mkdir((base + on_disk).constData(), 0777) == 0);
-    // QDir neither lists nor removes a name that is not UTF-8.
-    const auto remove = qScopeGuard([&] {
-        ::rmdir((base + on_disk + "/Desktop").constData());
-        ::rmdir((base + on_disk).constData());
-    });
-    const auto names = [&] {
+    }
+    std::unique_ptr<AnotherUser> nobody;
+    if (!locked.isEmpty()) {
+        QCOMPARE(::chmod((base + on_disk).constData(), 0777), 0);
+        QCOMPARE(::chown((base + on_disk).constData(), 65534, 65534), 0);
+        if (!(mode & S_ISVTX))
+            QCOMPARE(::chown((base + locked).constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod((base + locked).constData(), mode), 0);
+        nobody = std::make_unique<AnotherUser>(QStringLiteral(SCATTER_CLI));
+    }
+    // Every name below the test's folder, in bytes (QDir neither lists nor removes a name that is
+    // not UTF-8); and taken away again at the end, by root.
+    const std::function<QList<QByteArray>(const QByteArray &)> names = [&](const QByteArray &folder) {
         QList<QByteArray> found;
-        if (DIR *listing = ::opendir(base.constData())) {
+        if (DIR *listing = ::opendir((base + folder).constData())) {
             while (const dirent *entry = ::readdir(listing)) {
-                if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
-                    found.append(entry->d_name);
+                if (qstrcmp(entry->d_name, ".") == 0 || qstrcmp(entry->d_name, "..") == 0)
+                    continue;
+                const QByteArray path = folder + entry->d_name;
+                found.append(path);
+                if (entry->d_type == DT_DIR)
+                    found.append(names(path + '/'));
             }
             ::closedir(listing);
         }
         return found;
     };
-    const QString target = dir.filePath(typed + u"/Desktop"_s);
-    const QStringList lines = run(target, 10, 1);
+    const auto remove = qScopeGuard([&] {
+        if (!locked.isEmpty())
+            ::chmod((base + locked).constData(), 0777);
+        QList<QByteArray> all = names({});
+        std::sort(all.begin(), all.end(), [](const QByteArray &a, const QByteArray &b) { return a.size() > b.size(); });
+        for (const QByteArray &path : all)
+            ::remove((base + path).constData());
+    });
+    const QList<QByteArray> before = names({});
+
+    const QString target = dir.filePath(typed);
+    const QStringList lines = nobody ? run_cli(nobody.get(), target, { u"10"_s, u"1"_s }) : run(target, 10, 1);
     if (!refused) {
         QCOMPARE(lines.size(), 12);
         QVERIFY(QFileInfo(target).isDir());
         return;
     }
     QCOMPARE(lines, QStringList(error_prefix + expected("not_held_as_text").arg(target)));
-    QCOMPARE(names(), QList<QByteArray>({ on_disk }));
-    QVERIFY(::access((base + on_disk + "/Desktop").constData(), F_OK) != 0);
+    QCOMPARE(names({}), before);
 }
 
 void TestScatterPosix::reasons_in_japanese_data()
@@ -514,10 +558,11 @@ void TestScatterPosix::a_swapped_in_hard_link_is_never_written()
     QVERIFY(put(QFile::decodeName(name), "own"));
 
     std::atomic<bool> done = false;
+    std::atomic<int> swaps = 0;
     std::thread swapper([&] {
         while (!done) {
             ::link(outside_path.constData(), link.constData());
-            ::rename(link.constData(), name.constData());
+            swaps += ::rename(link.constData(), name.constData()) == 0;
             ::close(::open(fresh.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
             ::rename(fresh.constData(), name.constData());
         }
@@ -529,20 +574,24 @@ void TestScatterPosix::a_swapped_in_hard_link_is_never_written()
     scatter::TargetFolder folder(dir.filePath(u"target"_s));
     QVERIFY(!folder.create());
     int refused = 0;
+    const int swaps_before = swaps;
     for (int i = 0; i < 3000; ++i) {
         const scatter::Failure failed = touching ? folder.touch(u"メモ_001.txt"_s)
                                                  : folder.write_whole(u"メモ_001.txt"_s, "テストデータ");
         refused += failed.has_value();
     }
+    const int swapped = swaps - swaps_before;
     stop.dismiss();
     done = true;
     swapper.join();
+    if (swapped == 0)
+        QSKIP("the link was never swapped in while the item was made: nothing was tried");
     QCOMPARE(read(outside), QByteArray("precious"));
     struct stat st;
     QCOMPARE(::stat(outside_path.constData(), &st), 0);
     QCOMPARE(st.st_mtim.tv_sec, long_ago[1].tv_sec);
     QCOMPARE(st.st_nlink, nlink_t(1));
-    qInfo("%d of 3000 refused", refused);
+    qInfo("%d of 3000 refused, the link swapped in %d times meanwhile", refused, swapped);
 }
 
 // A reader waits at a FIFO that sits at a file item's name: the refusal doesn't open it, so

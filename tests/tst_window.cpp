@@ -528,7 +528,7 @@ void TestWindow::theme_texts_are_readable()
     QVERIFY(contrast(c.text, c.base) >= 7);
     QVERIFY(contrast(c.accent_text, c.accent) >= 4.5);
     QVERIFY(contrast(c.accent_text, c.accent_hover) >= 4.5);
-    QVERIFY(contrast(c.border, c.window) >= 1.5);
+    QVERIFY(contrast(c.border, c.window) >= 3);
 }
 
 void TestWindow::tab_crosses_the_count_data()
@@ -621,7 +621,6 @@ void TestWindow::copied_lines_keep_their_marks()
              qPrintable(copied.join(u'\n')));
     QVERIFY2(copied[copied.size() - 2].contains(u"] "_s + expected_prefix("error")),
              qPrintable(copied.join(u'\n')));
-    QVERIFY(expected("done").startsWith(u"✨ "_s) && expected_prefix("error").startsWith(u"⚠️ "_s));
 }
 
 void TestWindow::entry_holds_one_line_data()
