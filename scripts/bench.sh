@@ -31,10 +31,10 @@ cp "$BUILD_DIR/ostrolan" "$BUILD_DIR/bench/floor_window" "$BUILD_DIR/bench/label
 programs=(ostrolan floor_window label_window empty_window)
 # The portable build (its own Qt, built on Debian 11) beside this one (Debian's Qt, as the deb
 # has it), in its unpacked folder: made by scripts/portable.sh, which needs root.
-portable=$(find "$ROOT/build-portable" -maxdepth 1 -name 'ostrolan-*-linux-x86_64.tar.gz' 2>/dev/null | head -n 1)
+portable=$(find "$ROOT/build-portable" -maxdepth 1 -name 'ostrolan-*-linux-x86_64.tar.gz' -print -quit 2>/dev/null)
 if [ -z "$portable" ] && [ "$(id -u)" -eq 0 ]; then
     bash "$ROOT/scripts/portable.sh" >"$work/portable.log" 2>&1 || { cat "$work/portable.log" >&2; exit 1; }
-    portable=$(find "$ROOT/build-portable" -maxdepth 1 -name 'ostrolan-*-linux-x86_64.tar.gz' | head -n 1)
+    portable=$(find "$ROOT/build-portable" -maxdepth 1 -name 'ostrolan-*-linux-x86_64.tar.gz' -print -quit)
 fi
 if [ -n "$portable" ]; then
     mkdir "$work/portable-folder"
@@ -57,18 +57,9 @@ for _ in $(seq "$reps"); do
     done
 done
 
-# The same with a cold font cache, as on a first start or a slower machine: fontconfig finds no
-# cache and reads every font file afresh (and writes its cache, which goes again before the next).
-cat >"$work/fonts.conf" <<CONF
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <include ignore_missing="yes">/etc/fonts/conf.d</include>
-  <dir>/usr/share/fonts</dir>
-  <dir>/usr/local/share/fonts</dir>
-  <cachedir>$work/fc-cache</cachedir>
-</fontconfig>
-CONF
+# The same with a cold font cache: fontconfig finds no cache and reads every font file afresh (and
+# writes its cache, which goes again before the next).
+cold_fonts "$work"
 for _ in $(seq "$(((reps + 3) / 4))"); do
     for program in "${programs[@]}"; do
         rm -rf "$work/fc-cache"

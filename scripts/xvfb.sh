@@ -67,3 +67,19 @@ x_wait() {
         sleep 0.1
     done
 }
+
+# cold_fonts WORK: writes WORK/fonts.conf, the system's fontconfig setup with its cache in
+# WORK/fc-cache; with FONTCONFIG_FILE set to it and that folder removed, a program's fonts are
+# read afresh, as on a first start or a slower machine (fontconfig writes the cache anew).
+cold_fonts() {
+    cat >"$1/fonts.conf" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/conf.d</include>
+  <dir>/usr/share/fonts</dir>
+  <dir>/usr/local/share/fonts</dir>
+  <cachedir>$1/fc-cache</cachedir>
+</fontconfig>
+CONF
+}

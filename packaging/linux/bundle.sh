@@ -42,7 +42,7 @@ provided=$(needs "${desktop_paths[@]}" | awk '{print $1}'; echo "$desktop")
 owner() {
     local file
     file=$(readlink -f "$1")
-    { dpkg -S "$file" 2>/dev/null || dpkg -S "${file#/usr}"; } | cut -d: -f1 | head -n 1
+    { dpkg -S "$file" 2>/dev/null || dpkg -S "${file#/usr}"; } | awk -F: 'NR == 1 {print $1}'
 }
 mapfile -t elves < <(echo "$folder/ostrolan"; find "$folder/plugins" -name '*.so')
 packages=()

@@ -45,17 +45,9 @@ handles() {
 }
 
 # At once: each signal as soon as the program can hear it ends it with status 0, and it can hear
-# them long before its window is up. Its fonts read afresh, as on a first start, keep the window
-# a while in coming (fontconfig writes its cache anew).
-cat >"$WORK/fonts.conf" <<CONF
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <include ignore_missing="yes">/etc/fonts/conf.d</include>
-  <dir>/usr/share/fonts</dir>
-  <cachedir>$WORK/fc-cache</cachedir>
-</fontconfig>
-CONF
+# them long before its window is up. Its fonts read afresh (cold_fonts), as on a first start,
+# keep the window a while in coming.
+cold_fonts "$WORK"
 for signal in TERM HUP INT; do
     rm -rf "$WORK/fc-cache" "$config"
     (cd "$WORK" && FONTCONFIG_FILE=$WORK/fonts.conf exec env --default-signal "$PROGRAM_DIR/ostrolan") &

@@ -66,7 +66,7 @@ start_ibus() {
     # key only for the press, and the program can read the press before the new key map.
     if [ -z "$(keycode Zenkaku_Hankaku)" ]; then
         local spare
-        spare=$(xmodmap -pke | awk 'NF == 3 && $1 == "keycode" && $2 > 200 {print $2; exit}')
+        spare=$(xmodmap -pke | awk 'NF == 3 && $1 == "keycode" && $2 > 200 && !found {print $2; found = 1}')
         xmodmap -e "keycode $spare = Zenkaku_Hankaku" || fail "cannot set up: no spare key for Hankaku/Zenkaku"
     fi
     ZENKAKU_KEY=$(keycode Zenkaku_Hankaku)
@@ -111,6 +111,10 @@ type_folder_and_fill() {
     click $ENTRY_AT
     xdotool key ctrl+a
     xdotool type --delay 20 "$IM_HOME/"
+    # Every key typed reaches the entry before the input method is switched on, or the last would
+    # be taken as Japanese ("/" as "・").
+    wait_until 10 prints "$IM_HOME/" /usr/bin/python3 "$E2E_DIR/log_text.py" entry \
+        || fail "the typed path did not reach the entry ($IM)"
     compose
     xdotool key Return
     input_method_off
@@ -128,7 +132,7 @@ stop_input_method() {
     for environ in /proc/[0-9]*/environ; do
         [[ "$(cat "${environ%/environ}/comm" 2>/dev/null)" == mozc_server || \
             "$(cat "${environ%/environ}/comm" 2>/dev/null)" == ibus-* ]] \
-            && tr '\0' '\n' <"$environ" 2>/dev/null | grep -qxF "HOME=$IM_HOME" \
+            && grep -qxF "HOME=$IM_HOME" < <(tr '\0' '\n' <"$environ" 2>/dev/null) \
             && kill "$(basename "${environ%/environ}")" 2>/dev/null
     done
     return 0

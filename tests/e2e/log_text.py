@@ -1,13 +1,17 @@
 # SPDX-License-Identifier: MIT
 """Prints the running Ostrolan's log as AT-SPI reads it, where no clipboard reaches the test
-(Wayland). Waits for the program on the accessibility bus."""
+(Wayland), or with the argument "entry" the folder entry's text, which it reads without touching
+the selection or the clipboard. Waits for the program on the accessibility bus."""
+import sys
+
 import pyatspi
 
 from atspi import window
 from expected import expected
 
-log = window()[1].get((expected("log_name"), pyatspi.ROLE_TEXT))
-if log is None:
-    raise SystemExit("ostrolan's log is not on the accessibility bus")
-text = log.queryText()
+name = expected("entry_name" if sys.argv[1:] == ["entry"] else "log_name")
+box = window()[1].get((name, pyatspi.ROLE_TEXT))
+if box is None:
+    raise SystemExit(f"ostrolan's {name} is not on the accessibility bus")
+text = box.queryText()
 print(text.getText(0, text.characterCount), end="")
