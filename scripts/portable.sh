@@ -51,8 +51,9 @@ build_root() {
     local root status=0 command=$1
     shift
     root=$(new_root "$RELEASE")
-    in_root "$root" "apt-get -q update >/dev/null && DEBIAN_FRONTEND=noninteractive apt-get -q install -y \
-        --no-install-recommends ${BUILD_PACKAGES[*]} >/dev/null && $command" "$@" || status=$?
+    # One apt at a time among the roots of a release, which share its package cache (in_root's lock).
+    in_root "$root" "(flock 9 && apt-get -q update >/dev/null && DEBIAN_FRONTEND=noninteractive apt-get -q install -y \
+        --no-install-recommends ${BUILD_PACKAGES[*]} >/dev/null) 9>>/tmp/ostrolan-apt.lock && $command" "$@" || status=$?
     rm -rf --one-file-system "$root"
     return "$status"
 }

@@ -129,12 +129,13 @@ type_folder_and_fill() {
 stop_input_method() {
     local environ
     [ ${#IM_PIDS[@]} -eq 0 ] || kill "${IM_PIDS[@]}" 2>/dev/null
+    # A process may end while it is looked at.
     for environ in /proc/[0-9]*/environ; do
         [[ "$(cat "${environ%/environ}/comm" 2>/dev/null)" == mozc_server || \
             "$(cat "${environ%/environ}/comm" 2>/dev/null)" == ibus-* ]] \
             && grep -qxF "HOME=$IM_HOME" < <(tr '\0' '\n' <"$environ" 2>/dev/null) \
             && kill "$(basename "${environ%/environ}")" 2>/dev/null
-    done
+    done 2>/dev/null
     return 0
 }
 trap 'stop_input_method; cleanup' EXIT

@@ -20,8 +20,12 @@ tools=(util-linux procps xvfb xauth openbox xdotool wmctrl xclip x11-utils x11-x
     at-spi2-core python3-pyatspi python3-gi weston orca speech-dispatcher espeak-ng fcitx5 fcitx5-mozc ibus
     ibus-mozc inotify-tools pngcheck libjpeg-turbo-progs)
 echo "Installing a desktop and the test tools"
-{ apt-get -q update && DEBIAN_FRONTEND=noninteractive apt-get -q install -y --no-install-recommends \
-    "${desktop[@]}" "${tools[@]}"; } >/tmp/portable-install.log 2>&1 || { tail -n 30 /tmp/portable-install.log; exit 1; }
+# One apt at a time among the roots of a release, which share its package cache (in_root's lock).
+(
+    flock 9
+    apt-get -q update && DEBIAN_FRONTEND=noninteractive apt-get -q install -y --no-install-recommends \
+        "${desktop[@]}" "${tools[@]}"
+) 9>>/tmp/ostrolan-apt.lock >/tmp/portable-install.log 2>&1 || { tail -n 30 /tmp/portable-install.log; exit 1; }
 # (dpkg-query fails when no package matches at all.)
 qt=$( { dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' 'libqt6*' 2>/dev/null || true; } | awk '$2 ~ /^ii/ {print $1}')
 if [ -n "$qt" ]; then
