@@ -30,14 +30,10 @@ for plugin in "${plugins[@]}"; do
 done
 cp -r "$qt/plugins/wayland-shell-integration" "$folder/plugins/"
 
-# Every library the program and its plugins need, by soname, with where it is here, except
-# those every desktop has (desktop_libraries) and what they need themselves.
+# Every library the program, its plugins and what it carries need by name (their own NEEDED
+# entries), except those every desktop has (desktop_libraries): those bring what they need
+# themselves, on each system its own.
 desktop=$(grep -v '^#' "$src/packaging/linux/desktop_libraries")
-needs() { LD_LIBRARY_PATH=$qt/lib ldd "$@" | awk '$2 == "=>" && $3 ~ /^\// {print $1, $3}' | sort -u; }
-mapfile -t desktop_paths < <(for name in $desktop; do
-    ldconfig -p | awk -v n="$name" '$1 == n && /x86-64/ && !found {print $NF; found = 1}'
-done)
-provided=$(needs "${desktop_paths[@]}" | awk '{print $1}'; echo "$desktop")
 # The package a library file came from, whether it is registered under /usr or not.
 owner() {
     local file
@@ -45,15 +41,26 @@ owner() {
     { dpkg -S "$file" 2>/dev/null || dpkg -S "${file#/usr}"; } | awk -F: 'NR == 1 {print $1}'
 }
 mapfile -t elves < <(echo "$folder/ostrolan"; find "$folder/plugins" -name '*.so')
+queue=("${elves[@]}")
 packages=()
-while read -r soname path; do
-    grep -qxF "$soname" <<<"$provided" && continue
-    cp -L "$path" "$folder/lib/$soname"
-    case "$path" in
-        "$qt"/*) ;;
-        *) packages+=("$(owner "$path")") ;;
-    esac
-done < <(needs "${elves[@]}")
+while [ ${#queue[@]} -gt 0 ]; do
+    file=${queue[0]}
+    queue=("${queue[@]:1}")
+    # Where each of its libraries is here, by soname.
+    found=$(LD_LIBRARY_PATH=$qt/lib ldd "$file" | awk '$2 == "=>" && $3 ~ /^\// {print $1, $3}')
+    for soname in $(patchelf --print-needed "$file"); do
+        grep -qxF "$soname" <<<"$desktop" && continue
+        [ -e "$folder/lib/$soname" ] && continue
+        path=$(awk -v n="$soname" '$1 == n {print $2}' <<<"$found")
+        [ -n "$path" ] || { echo "$file needs $soname, which is not here" >&2; exit 1; }
+        cp -L "$path" "$folder/lib/$soname"
+        queue+=("$folder/lib/$soname")
+        case "$path" in
+            "$qt"/*) ;;
+            *) packages+=("$(owner "$path")") ;;
+        esac
+    done
+done
 
 # Each finds the others beside it, and the program finds them in lib/, wherever the folder is.
 for library in "$folder"/lib/*; do patchelf --set-rpath '$ORIGIN' "$library"; done
