@@ -15,7 +15,7 @@ left_at=$(client_origin)
 kill "${X_PIDS[0]}"
 expect_exit 0 "the X server gone"
 # libX11 may say that its connection broke, in its own words; the program says nothing.
-said=$(grep -vE '^XIO: |^ +after [0-9]+ requests' "$WORK/stderr" || true)
+said=$(grep -vE '^XIO: |^ +after [0-9]+ requests|^X connection to .* broken' "$WORK/stderr" || true)
 [ -z "$said" ] || fail "the program said more than libX11's words: $said"
 [[ "$(cat "$config")" =~ $POSITION_FILE_FORM ]] || fail "position file: $(cat "$config")"
 
