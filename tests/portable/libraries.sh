@@ -44,7 +44,10 @@ closure linkable "${owners[@]}"
 # What is open at run time may also be what those libraries load themselves (FreeType loads
 # HarfBuzz in Debian unstable, with GLib behind it, where ldd does not see it): anything of the
 # GTK 3 desktop's.
-closure loadable "${owners[@]}" libgtk-3-0
+gtk=$(ldconfig -p | awk '$1 == "libgtk-3.so.0" && /x86-64/ && !found {print $NF; found = 1}')
+[ -n "$gtk" ] || fail "cannot set up: GTK 3 is not installed (libgtk-3-0)"
+# By its library: the package's name changes (libgtk-3-0t64 in Debian unstable).
+closure loadable "${owners[@]}" "$(owner "$gtk")"
 
 # from_system SET FILE...: the library files outside the program's folder whose packages are not
 # in SET.
