@@ -7,11 +7,15 @@
 #include <QTextCharFormat>
 #include <QWidget>
 
+#include <optional>
+
 // What an input method sends while a person composes text (the text underlined, the cursor at
-// its end), as fcitx5 and ibus send it.
-inline void compose(QWidget &widget, const QString &text)
+// its end), as fcitx5 and ibus send it; or, given a font, the text also in that font.
+inline void compose(QWidget &widget, const QString &text, const std::optional<QFont> &font = {})
 {
     QTextCharFormat underlined;
+    if (font)
+        underlined.setFont(*font);
     underlined.setFontUnderline(true);
     const QList<QInputMethodEvent::Attribute> attributes = {
         { QInputMethodEvent::TextFormat, 0, int(text.size()), underlined },

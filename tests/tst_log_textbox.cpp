@@ -47,14 +47,18 @@ void log_a_run(LogTextbox &log)
 }
 
 enum class Selection { ctrl_a, drag, shift_ctrl_end, backwards, one_line, none };
-enum class Done { nothing, select_all, cursor, type, compose, commit };
-enum class Where { after, line_start };
+enum class Done { nothing, select_all, cursor, type, paste, compose, commit, commit_latin };
+enum class Where { after, line_start, over_line_start };
 
-const QString composed = u"てすと"_s;
+// As a Japanese and a Chinese input method compose: kana, and Latin letters and digits.
+const QString composed = u"てすとni3"_s;
 const QString committed = u"新しい"_s;
 
-// A plain text view of what the log holds, in its font and size, with its warning signs in the
-// emoji font.
+// What a person types in the tests: digits, "#" and "*" are in the emoji font too.
+const QString typed = u"123#*ab"_s;
+
+// A plain text view of what the log holds, in its font and size, with the sign of the warning
+// lines the tests log in the emoji font.
 class PlainView : public QPlainTextEdit
 {
 public:
@@ -68,6 +72,14 @@ public:
         for (QTextCursor warning = document()->find(u"⚠️"_s); !warning.isNull();
              warning = document()->find(u"⚠️"_s, warning))
             warning.setCharFormat(emoji);
+    }
+
+    // Text a person put in at the text cursor, in the view's own font.
+    void put(const QString &text)
+    {
+        QTextCursor cursor = textCursor();
+        cursor.insertText(text, QTextCharFormat());
+        setTextCursor(cursor);
     }
 };
 
@@ -308,21 +320,26 @@ void TestLogTextbox::draws_as_a_plain_view_data()
     QTest::newRow("all selected") << true << Done::select_all << QString() << Where::after;
     QTest::newRow("the text cursor after ✨") << true << Done::cursor << u"✨"_s << Where::after;
     QTest::newRow("the text cursor after ⚠️") << true << Done::cursor << u"⚠️"_s << Where::after;
-    QTest::newRow("typed after ✨") << true << Done::type << u"✨"_s << Where::after;
-    QTest::newRow("composing after ✨") << true << Done::compose << u"✨"_s << Where::after;
-    QTest::newRow("composing after ⚠️") << true << Done::compose << u"⚠️"_s << Where::after;
+    for (const QString &sign : { u"✨"_s, u"⚠️"_s }) {
+        const QByteArray after = " after " + sign.toUtf8();
+        QTest::newRow("typed" + after) << true << Done::type << sign << Where::after;
+        QTest::newRow("pasted" + after) << true << Done::paste << sign << Where::after;
+        QTest::newRow("composing" + after) << true << Done::compose << sign << Where::after;
+        QTest::newRow("committed, then typed" + after) << true << Done::commit << sign << Where::after;
+        QTest::newRow("committed Latin" + after) << true << Done::commit_latin << sign << Where::after;
+        QTest::newRow("typed over a selection from the line's start to just" + after)
+            << true << Done::type << sign << Where::over_line_start;
+    }
     QTest::newRow("composing at the start of a ✨ line")
         << true << Done::compose << u"✨"_s << Where::line_start;
-    QTest::newRow("committed after ✨") << true << Done::commit << u"✨"_s << Where::after;
-    QTest::newRow("committed after ⚠️") << true << Done::commit << u"⚠️"_s << Where::after;
     QTest::newRow("committed at the start of a ✨ line")
         << true << Done::commit << u"✨"_s << Where::line_start;
 }
 
 // Scrolled back many pages or at the end, with the text selected, the text cursor by an emoji,
-// or text typed, composed or committed by an input method beside one, the log looks exactly as a
-// plain text view of the same text with its warning signs in the emoji font. Text committed by
-// an input method is compared with the same text typed with keys.
+// or text typed, pasted, composed or committed by an input method beside one, the log looks
+// exactly as a plain text view of the same text: what the person put in is in the log's font,
+// whatever is before it.
 void TestLogTextbox::draws_as_a_plain_view()
 {
     QFETCH(bool, at_end);
@@ -337,10 +354,12 @@ void TestLogTextbox::draws_as_a_plain_view()
     plain.show();
     // The text cursor shown without blinking, in the focused window, or not at all.
     QApplication::setCursorFlashTime(0);
+    QApplication::clipboard()->setText(typed);
     QPlainTextEdit *const views[] = { log.get(), &plain };
     QImage pictures[2];
     for (int i = 0; i < 2; ++i) {
         QPlainTextEdit &view = *views[i];
+        const bool is_log = &view == log.get();
         QScrollBar *scroll = view.verticalScrollBar();
         scroll->setValue(at_end ? scroll->maximum() : 0);
         view.activateWindow();
@@ -354,18 +373,41 @@ void TestLogTextbox::draws_as_a_plain_view()
             cursor.clearSelection();
             if (where == Where::line_start)
                 cursor.movePosition(QTextCursor::StartOfBlock);
+            if (where == Where::over_line_start) {
+                const int end = cursor.position();
+                cursor.movePosition(QTextCursor::StartOfBlock);
+                cursor.setPosition(end, QTextCursor::KeepAnchor);
+            }
             view.setTextCursor(cursor);
         }
-        if (done == Done::type)
-            QTest::keyClicks(&view, u"ab"_s);
-        if (done == Done::commit && &view == &plain)
-            type_keys(view, committed);
-        if (done == Done::commit && &view == log.get())
-            commit(view, committed);
-        if (done == Done::compose)
-            compose(view, composed);
-        if (done == Done::nothing)
+        switch (done) {
+        case Done::type:
+            is_log ? QTest::keyClicks(&view, typed) : plain.put(typed);
+            break;
+        case Done::paste:
+            is_log ? view.paste() : plain.put(typed);
+            break;
+        case Done::commit:
+            if (is_log) {
+                commit(view, committed);
+                QTest::keyClicks(&view, typed);
+            } else {
+                plain.put(committed + typed);
+            }
+            break;
+        case Done::commit_latin:
+            is_log ? commit(view, typed) : plain.put(typed);
+            break;
+        case Done::compose:
+            is_log ? compose(view, composed) : compose(view, composed, view.font());
+            break;
+        case Done::nothing:
             view.setCursorWidth(0);
+            break;
+        case Done::select_all:
+        case Done::cursor:
+            break;
+        }
         pictures[i] = view.viewport()->grab().toImage();
     }
     QCOMPARE(log->toPlainText(), plain.toPlainText());
@@ -383,7 +425,8 @@ void TestLogTextbox::copies_as_a_plain_view_data()
 }
 
 // A copy holds the emoji as the characters they are, and as rich text in the emoji font, as a
-// plain text view's copy does: text typed after a sign in its format, a no-break space as a space.
+// plain text view's copy does: text typed after a sign in the log's font, a no-break space as a
+// space.
 void TestLogTextbox::copies_as_a_plain_view()
 {
     QFETCH(int, from_end);
@@ -397,7 +440,7 @@ void TestLogTextbox::copies_as_a_plain_view()
         QTextCursor sign = view->document()->find(u"⚠️"_s);
         sign.clearSelection();
         view->setTextCursor(sign);
-        QTest::keyClicks(view, u"ab"_s);
+        view == log.get() ? QTest::keyClicks(view, u"ab"_s) : plain.put(u"ab"_s);
         if (from_end < 0) {
             view->selectAll();
         } else {

@@ -303,10 +303,67 @@ QMimeData *LogTextbox::createMimeDataFromSelection() const
     return new CopiedText(selection.selectedText(), std::move(formatted));
 }
 
+// What a person types, pastes or commits with an input method is in the log's font. Qt gives it
+// the format of the character before the text cursor, and after a warning sign that is the
+// emoji font, which also has digits, "#" and "*".
+template <typename Edit>
+void LogTextbox::in_log_font(Edit edit, int replaced)
+{
+    const QTextCursor cursor = textCursor();
+    if (cursor.charFormat().properties().isEmpty()) {
+        edit();
+        return;
+    }
+    const int count = document()->characterCount() - (cursor.selectionEnd() - cursor.selectionStart()) - replaced;
+    edit();
+    const int added = document()->characterCount() - count;
+    if (added <= 0)
+        return;
+    // The text cursor is at the end of what went in.
+    QTextCursor put = textCursor();
+    put.clearSelection();
+    put.setPosition(std::max(put.position() - added, 0), QTextCursor::KeepAnchor);
+    put.setCharFormat(QTextCharFormat());
+}
+
+void LogTextbox::keyPressEvent(QKeyEvent *event)
+{
+    in_log_font([&] { QPlainTextEdit::keyPressEvent(event); });
+}
+
+void LogTextbox::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (event->preeditString().isEmpty() || textCursor().charFormat().properties().isEmpty()) {
+        in_log_font([&] { QPlainTextEdit::inputMethodEvent(event); }, event->replacementLength());
+        return;
+    }
+    // The composition, too, is drawn in the format before it where the input method gives it no
+    // font: its formats get the log's (one with it added over them would not do; Qt merges
+    // overlapping formats unevenly).
+    QTextCharFormat log_font;
+    log_font.setFont(font());
+    QList<QInputMethodEvent::Attribute> attributes = event->attributes();
+    bool formatted = false;
+    for (QInputMethodEvent::Attribute &attribute : attributes) {
+        if (attribute.type == QInputMethodEvent::TextFormat) {
+            QTextCharFormat format = log_font;
+            format.merge(qvariant_cast<QTextFormat>(attribute.value));
+            attribute.value = format;
+            formatted = true;
+        }
+    }
+    if (!formatted)
+        attributes.append({ QInputMethodEvent::TextFormat, 0, int(event->preeditString().size()), log_font });
+    QInputMethodEvent composing(event->preeditString(), attributes);
+    composing.setCommitString(event->commitString(), event->replacementStart(), event->replacementLength());
+    in_log_font([&] { QPlainTextEdit::inputMethodEvent(&composing); }, event->replacementLength());
+    event->setAccepted(composing.isAccepted());
+}
+
 // Qt 6.4 takes the first format of what is pasted without asking whether there is one, and an
 // X11 clipboard that no program owns has none: that paste would crash.
 void LogTextbox::insertFromMimeData(const QMimeData *source)
 {
     if (source && !source->formats().isEmpty())
-        QPlainTextEdit::insertFromMimeData(source);
+        in_log_font([&] { QPlainTextEdit::insertFromMimeData(source); });
 }
