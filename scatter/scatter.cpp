@@ -48,18 +48,18 @@ Plan plan(int count, QRandomGenerator &rng)
     return items;
 }
 
-QString make(const QString &target, const Plan &items, const LogSink &log)
+Outcome make(const QString &target, const Plan &items, const LogSink &log)
 {
     // QFile would cut a name at a NUL; the user meant some other path.
     if (target.contains(QChar(0)))
-        return error_line(path_with_nul());
+        return { 0, path_with_nul() };
     TargetFolder folder(target);
     if (Failure failed = folder.create())
-        return error_line(*failed);
+        return { 0, failed };
     remove_leftovers_once(folder, target);
 
-    const int count = int(items.size());
-    log(start_line(count));
+    log(start_line(int(items.size())));
+    int made = 0;
     for (const Item &item : items) {
         Failure failed;
         switch (item.kind->making) {
@@ -74,13 +74,14 @@ QString make(const QString &target, const Plan &items, const LogSink &log)
             break;
         }
         if (failed)
-            return error_line(*failed);
+            return { made, failed };
         log(item_line(item.name));
+        ++made;
     }
-    return end_line(count);
+    return { made, std::nullopt };
 }
 
-QString generate_files(const QString &target, int count, QRandomGenerator &rng, const LogSink &log)
+Outcome generate_files(const QString &target, int count, QRandomGenerator &rng, const LogSink &log)
 {
     return make(target, plan(count, rng), log);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QRandomGenerator;
 
@@ -22,6 +23,13 @@ struct Item
 };
 using Plan = QList<Item>;
 
+// How a run ended: with all its items made, or at the first failure, for that reason.
+struct Outcome
+{
+    int made = 0;
+    std::optional<QString> failure;
+};
+
 // The name of the item made for kind at item number idx; folder_number counts the run's
 // folders from 1.
 QString item_name(const Kind &kind, int idx, int folder_number);
@@ -31,12 +39,12 @@ QString item_name(const Kind &kind, int idx, int folder_number);
 Plan plan(int count, QRandomGenerator &rng);
 
 // Makes the items in target, creating it first, one by one in order, reporting its start and
-// every item made through log, and returns how it ended: the end line, or the error line of the
-// first failure, which ends the run (what was made before it stays).
-[[nodiscard]] QString make(const QString &target, const Plan &items, const LogSink &log);
+// every item made through log, and returns how it ended: the first failure ends the run (what
+// was made before it stays).
+[[nodiscard]] Outcome make(const QString &target, const Plan &items, const LogSink &log);
 
 // A run of count random items into target: plan, then make.
-[[nodiscard]] QString generate_files(const QString &target, int count, QRandomGenerator &rng,
+[[nodiscard]] Outcome generate_files(const QString &target, int count, QRandomGenerator &rng,
                                      const LogSink &log);
 
 } // namespace scatter

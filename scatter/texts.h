@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What a run says, all in one place.
+// What a run says as it goes, and the reasons it stops for.
 
 #include <QString>
 
@@ -13,14 +13,6 @@ inline QString start_line(int count)
 inline QString item_line(const QString &name)
 {
     return QStringLiteral("作成: %1").arg(name);
-}
-inline QString end_line(int count)
-{
-    return QStringLiteral("✨ 生成完了: 合計 %1 個のファイル/フォルダを作成しました。").arg(count);
-}
-inline QString error_line(const QString &why)
-{
-    return QStringLiteral("⚠️ 生成エラー発生: %1").arg(why);
 }
 inline QString path_with_nul()
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Runs one scatter run and prints its log lines, so a test can run it as another user or under
 // another locale: COUNT random items from SEED, or the items of the kinds given, in that order.
+// The last line says how it ended: "done<TAB>ITEMS MADE" or "failed<TAB>REASON".
 #include "scatter.h"
 
 #include <QRandomGenerator>
@@ -32,6 +33,8 @@ int main(int argc, char **argv)
         items = scatter::plan(std::atoi(argv[2]), rng);
     }
     const auto print = [](const QString &line) { std::printf("%s\n", line.toUtf8().constData()); };
-    print(scatter::make(QString::fromUtf8(argv[1]), items, print));
+    const scatter::Outcome outcome = scatter::make(QString::fromUtf8(argv[1]), items, print);
+    print(outcome.failure ? QStringLiteral("failed\t") + *outcome.failure
+                          : QStringLiteral("done\t%1").arg(outcome.made));
     return 0;
 }

@@ -86,12 +86,19 @@ inline scatter::Plan stated(std::initializer_list<std::string_view> keys)
     return items;
 }
 
+// How the log shows a run's end: its end line, or the error line of the failure that ended it.
+inline QString shown(const scatter::Outcome &outcome)
+{
+    return outcome.failure ? expected("error").arg(*outcome.failure) : end_line.arg(outcome.made);
+}
+
 // The lines of making items in target: the start line, one per item made, and how it ended.
 inline QStringList made(const QString &target, const scatter::Plan &items)
 {
     QStringList lines;
-    const QString outcome = scatter::make(target, items, [&](const QString &line) { lines.append(line); });
-    lines.append(outcome);
+    const scatter::Outcome outcome =
+        scatter::make(target, items, [&](const QString &line) { lines.append(line); });
+    lines.append(shown(outcome));
     return lines;
 }
 
@@ -99,9 +106,9 @@ inline QStringList run(const QString &target, int count, quint32 seed)
 {
     QRandomGenerator rng(seed);
     QStringList lines;
-    const QString outcome =
+    const scatter::Outcome outcome =
         scatter::generate_files(target, count, rng, [&](const QString &line) { lines.append(line); });
-    lines.append(outcome);
+    lines.append(shown(outcome));
     return lines;
 }
 

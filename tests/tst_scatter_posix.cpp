@@ -42,7 +42,13 @@ QStringList run_cli(const AnotherUser *as, const QString &target, const QStringL
         process.start(QStringLiteral(SCATTER_CLI), arguments);
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return { u"<failed: %1>"_s.arg(QString::fromLocal8Bit(process.readAllStandardError())) };
-    return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    // Its last line, how the run ended, as the log shows it.
+    const QString ended = lines.isEmpty() ? QString() : lines.takeLast();
+    const QString what = ended.section(u'\t', 1);
+    lines.append(shown(ended.startsWith(u"done\t"_s) ? scatter::Outcome{ what.toInt(), std::nullopt }
+                                                     : scatter::Outcome{ 0, what }));
+    return lines;
 }
 
 // What a test puts at an item's name before a run.

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "log_textbox.h"
 
+#include "copied_text.h"
 #include "theme.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextDocumentFragment>
-#include <QTextDocumentWriter>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,79 +31,6 @@ public:
 private:
     bool at_end;
     QTextCursor cursor;
-};
-
-// A copy of the selection as Qt's own copy gives it: its text, and its rich forms (HTML, ODF)
-// made only when a program asks for one. Qt's own copy makes every form at once, and on a full
-// log Ctrl+A (which on X11 also sets the PRIMARY selection) and Ctrl+C froze the window for most
-// of a second. The rich forms are built from the text and the formats it had, kept at the copy.
-class CopiedText : public QMimeData
-{
-public:
-    struct Run
-    {
-        int start;
-        int length;
-        QTextCharFormat format;
-    };
-
-    CopiedText(const QString &selected, QList<Run> formatted) : selected(selected), formatted(std::move(formatted))
-    {
-        // As QTextDocument::toPlainText gives it.
-        QString text = selected;
-        for (QChar &c : text) {
-            if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-                c = u'\n';
-            else if (c == QChar::Nbsp)
-                c = u' ';
-        }
-        setText(text);
-    }
-
-    QStringList formats() const override
-    {
-        QStringList forms = { u"text/plain"_s, u"text/html"_s };
-        if (QTextDocumentWriter::supportedDocumentFormats().contains("ODF"))
-            forms.append(odf);
-        return forms;
-    }
-    bool hasFormat(const QString &form) const override { return formats().contains(form); }
-
-protected:
-    QVariant retrieveData(const QString &form, QMetaType type) const override
-    {
-        if ((form == u"text/html"_s || form == odf) && !selected.isNull())
-            const_cast<CopiedText *>(this)->make_rich_forms();
-        return QMimeData::retrieveData(form, type);
-    }
-
-private:
-    void make_rich_forms()
-    {
-        QTextDocument document;
-        document.setUndoRedoEnabled(false);
-        QTextCursor cursor(&document);
-        cursor.insertText(selected);
-        for (const Run &run : std::as_const(formatted)) {
-            cursor.setPosition(run.start);
-            cursor.setPosition(run.start + run.length, QTextCursor::KeepAnchor);
-            cursor.setCharFormat(run.format);
-        }
-        const QTextDocumentFragment fragment(&document);
-        setHtml(fragment.toHtml());
-        if (formats().contains(odf)) {
-            QBuffer written;
-            QTextDocumentWriter writer(&written, "ODF");
-            writer.write(fragment);
-            setData(odf, written.data());
-        }
-        selected = QString();
-        formatted.clear();
-    }
-
-    static inline const QString odf = u"application/vnd.oasis.opendocument.text"_s;
-    QString selected;
-    QList<Run> formatted;
 };
 
 } // namespace
@@ -279,28 +204,9 @@ LogTextbox::Batch::~Batch()
         log.end_batch();
 }
 
-// The selection's text, and where it has a format of its own (the emoji font, or what typed text
-// took from it), for a copy.
 QMimeData *LogTextbox::createMimeDataFromSelection() const
 {
-    const QTextCursor selection = textCursor();
-    const int start = selection.selectionStart();
-    const int end = selection.selectionEnd();
-    QList<CopiedText::Run> formatted;
-    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
-         block = block.next()) {
-        for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
-            const QTextFragment fragment = piece.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            if (format.properties().isEmpty())
-                continue;
-            const int from = std::max(fragment.position(), start);
-            const int to = std::min(fragment.position() + fragment.length(), end);
-            if (from < to)
-                formatted.append({ from - start, to - from, format });
-        }
-    }
-    return new CopiedText(selection.selectedText(), std::move(formatted));
+    return copy_of_selection(textCursor());
 }
 
 // What a person types, pastes or commits with an input method is in the log's font. Qt gives it

@@ -43,6 +43,11 @@ const auto close_text = u"❌ 閉じる (Ctrl+Q)"_s;
 const auto started_line = u"Ostrolan が起動しました。生成先を確認してください。"_s;
 const auto line_break_in_folder_line =
     u"⚠️ 名前に改行を含むフォルダーは生成先にできません: %1"_s;
+// How a run ended: the words, and the mark the line starts with.
+const auto done_words = u"生成完了: 合計 %1 個のファイル/フォルダを作成しました。"_s;
+const auto failed_words = u"生成エラー発生: %1"_s;
+const auto done_mark = u"✨ "_s;
+const auto failed_mark = u"⚠️ "_s;
 // What a screen reader says: the names without the emoji, the shortcuts in the descriptions.
 const auto heading_name = u"Ostrolan"_s;
 const auto folder_entry_name = u"生成先フォルダー"_s;
@@ -132,13 +137,6 @@ QPushButton *make_button(const QString &text, const QFont &font)
     // Enter presses the focused button, as Space does.
     button->setAutoDefault(true);
     return button;
-}
-
-// What a screen reader says of a log line: its message without the emoji that marks it.
-QString spoken(const QString &line)
-{
-    const bool marked = !line.isEmpty() && QChar::category(line.toUcs4().constFirst()) == QChar::Symbol_Other;
-    return marked ? line.section(u' ', 1) : line;
 }
 
 } // namespace
@@ -283,15 +281,16 @@ void OstrolanApp::log_message(const QString &msg)
 void OstrolanApp::generate_files()
 {
     // How the run ended, its end or its error line, comes in on its own after the others, as one
-    // insertion at the log's end, and is said to screen readers.
-    QString outcome;
+    // insertion at the log's end; screen readers are told its words, without the mark.
+    scatter::Outcome outcome;
     {
         const LogTextbox::Batch batch(*log_textbox);
         outcome = scatter::generate_files(path_var->text(), count_var->count(), rng,
                                           [this](const QString &line) { log_message(line); });
     }
-    log_message(outcome);
-    announcement->say(spoken(outcome));
+    const QString words = outcome.failure ? failed_words.arg(*outcome.failure) : done_words.arg(outcome.made);
+    log_message((outcome.failure ? failed_mark : done_mark) + words);
+    announcement->say(words);
 }
 
 void OstrolanApp::browse_folder()
