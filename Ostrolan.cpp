@@ -14,7 +14,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString platform_problem;
+// The platform's first word of trouble at start, made at its first use.
+QString &platform_problem()
+{
+    static QString problem;
+    return problem;
+}
 QtMessageHandler qt_handler = nullptr;
 OstrolanApp *open_window = nullptr;
 
@@ -37,9 +42,9 @@ void message_handler(QtMsgType type, const QMessageLogContext &context, const QS
 {
     // The platform's first word is the cause; later ones are consequences or, from Qt 6.5, a
     // hint about xcb-cursor0 that Qt gives after every failed xcb start.
-    if ((type == QtWarningMsg || type == QtInfoMsg) && platform_problem.isEmpty()
+    if ((type == QtWarningMsg || type == QtInfoMsg) && platform_problem().isEmpty()
         && QByteArrayView(context.category).startsWith("qt.qpa"))
-        platform_problem = message;
+        platform_problem() = message;
     if (type != QtFatalMsg) {
         if (!qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
             qt_handler(type, context, message);
@@ -47,7 +52,7 @@ void message_handler(QtMsgType type, const QMessageLogContext &context, const QS
     }
     QString why = os::no_display_reason();
     if (why.isEmpty())
-        why = platform_problem.isEmpty() ? message.section(u'\n', 0, 0) : platform_problem;
+        why = platform_problem().isEmpty() ? message.section(u'\n', 0, 0) : platform_problem();
     std::fprintf(stderr, "%s\n",
                  u"Ostrolan: ウィンドウを表示できません (%1)"_s.arg(why.trimmed()).toUtf8().constData());
     std::fflush(stderr);

@@ -321,13 +321,15 @@ void TestLogTextbox::draws_as_a_plain_view_data()
     QTest::newRow("the text cursor after ✨") << true << Done::cursor << u"✨"_s << Where::after;
     QTest::newRow("the text cursor after ⚠️") << true << Done::cursor << u"⚠️"_s << Where::after;
     for (const QString &sign : { u"✨"_s, u"⚠️"_s }) {
-        const QByteArray after = " after " + sign.toUtf8();
-        QTest::newRow("typed" + after) << true << Done::type << sign << Where::after;
-        QTest::newRow("pasted" + after) << true << Done::paste << sign << Where::after;
-        QTest::newRow("composing" + after) << true << Done::compose << sign << Where::after;
-        QTest::newRow("committed, then typed" + after) << true << Done::commit << sign << Where::after;
-        QTest::newRow("committed Latin" + after) << true << Done::commit_latin << sign << Where::after;
-        QTest::newRow("typed over a selection from the line's start to just" + after)
+        const QByteArray name = sign.toUtf8();
+        QTest::addRow("typed after %s", name.data()) << true << Done::type << sign << Where::after;
+        QTest::addRow("pasted after %s", name.data()) << true << Done::paste << sign << Where::after;
+        QTest::addRow("composing after %s", name.data()) << true << Done::compose << sign << Where::after;
+        QTest::addRow("committed, then typed after %s", name.data())
+            << true << Done::commit << sign << Where::after;
+        QTest::addRow("committed Latin after %s", name.data())
+            << true << Done::commit_latin << sign << Where::after;
+        QTest::addRow("typed over a selection from the line's start to just after %s", name.data())
             << true << Done::type << sign << Where::over_line_start;
     }
     QTest::newRow("composing at the start of a ✨ line")

@@ -298,25 +298,27 @@ void TestScatterPosix::a_name_that_is_not_utf8()
                                                   | QFileDevice::ExeOwner | QFileDevice::ReadOther
                                                   | QFileDevice::ExeOther));
     const QByteArray base = QFile::encodeName(dir.path()) + '/';
+    // A name below the test's folder, for the system's calls.
+    const auto at = [&](const QByteArray &name) -> QByteArray { return base + name; };
     if (!on_disk.isEmpty()) {
         if (on_disk.contains('/'))
-            QVERIFY(::mkdir((base + on_disk.left(on_disk.indexOf('/'))).constData(), 0777) == 0);
-        QVERIFY(::mkdir((base + on_disk).constData(), 0777) == 0);
+            QVERIFY(::mkdir(at(on_disk.left(on_disk.indexOf('/'))).constData(), 0777) == 0);
+        QVERIFY(::mkdir(at(on_disk).constData(), 0777) == 0);
     }
     std::unique_ptr<AnotherUser> nobody;
     if (!locked.isEmpty()) {
-        QCOMPARE(::chmod((base + on_disk).constData(), 0777), 0);
-        QCOMPARE(::chown((base + on_disk).constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(at(on_disk).constData(), 0777), 0);
+        QCOMPARE(::chown(at(on_disk).constData(), 65534, 65534), 0);
         if (!(mode & S_ISVTX))
-            QCOMPARE(::chown((base + locked).constData(), 65534, 65534), 0);
-        QCOMPARE(::chmod((base + locked).constData(), mode), 0);
+            QCOMPARE(::chown(at(locked).constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(at(locked).constData(), mode), 0);
         nobody = std::make_unique<AnotherUser>(QStringLiteral(SCATTER_CLI));
     }
     // Every name below the test's folder, in bytes (QDir neither lists nor removes a name that is
     // not UTF-8); and taken away again at the end, by root.
     const std::function<QList<QByteArray>(const QByteArray &)> names = [&](const QByteArray &folder) {
         QList<QByteArray> found;
-        if (DIR *listing = ::opendir((base + folder).constData())) {
+        if (DIR *listing = ::opendir(at(folder).constData())) {
             while (const dirent *entry = ::readdir(listing)) {
                 if (qstrcmp(entry->d_name, ".") == 0 || qstrcmp(entry->d_name, "..") == 0)
                     continue;
@@ -331,11 +333,11 @@ void TestScatterPosix::a_name_that_is_not_utf8()
     };
     const auto remove = qScopeGuard([&] {
         if (!locked.isEmpty())
-            ::chmod((base + locked).constData(), 0777);
+            ::chmod(at(locked).constData(), 0777);
         QList<QByteArray> all = names({});
         std::sort(all.begin(), all.end(), [](const QByteArray &a, const QByteArray &b) { return a.size() > b.size(); });
         for (const QByteArray &path : all)
-            ::remove((base + path).constData());
+            ::remove(at(path).constData());
     });
     const QList<QByteArray> before = names({});
 

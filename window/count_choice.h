@@ -9,6 +9,8 @@ class QButtonGroup;
 // alone, so that Tab and Shift+Tab cross them in one press, and every arrow key moves the choice.
 class CountChoice : public QFrame
 {
+    Q_OBJECT
+
 public:
     // One radio a count, text from choice_text with %1 the count, font as given.
     CountChoice(std::initializer_list<int> counts, int initial, const QString &choice_text, const QFont &font,

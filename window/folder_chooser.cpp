@@ -17,6 +17,8 @@ constexpr int date_column = 3;
 // form, Latin month names and all under C.UTF-8.
 class JapaneseDates : public QIdentityProxyModel
 {
+    Q_OBJECT
+
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex &index, int role) const override
@@ -50,3 +52,5 @@ std::unique_ptr<QFileDialog> make_folder_chooser(QWidget *parent, const QString 
     }
     return dialog;
 }
+
+#include "folder_chooser.moc"

@@ -12,6 +12,8 @@ class KeptSelection;
 // the person made in the log stays as it was.
 class LogTextbox : public QPlainTextEdit
 {
+    Q_OBJECT
+
 public:
     // Memory stays flat however long the program runs: a day of runs of 30 every few seconds.
     static constexpr int lines_kept = 50000;

@@ -111,6 +111,8 @@ bool is_line_break(QChar c)
 // it names, and nothing the entry can't show goes into the path.
 class OneLine : public QValidator
 {
+    Q_OBJECT
+
 public:
     using QValidator::QValidator;
     State validate(QString &text, int &cursor) const override
@@ -336,3 +338,5 @@ void OstrolanApp::save_window_position()
     if (const std::optional<QPoint> place = normal_place->place())
         position::write(config_path, *place);
 }
+
+#include "ostrolan_app.moc"

@@ -17,6 +17,8 @@ namespace {
 // and a size the window was dragged to is put back.
 class SizeHeldOnWayland : public QObject
 {
+    Q_OBJECT
+
 public:
     SizeHeldOnWayland(QWidget *window, QSize size) : QObject(window), size(size)
     {
@@ -111,3 +113,5 @@ void fix_size(QWidget *window, QSize size)
 }
 
 } // namespace placement
+
+#include "placement.moc"

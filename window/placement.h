@@ -21,6 +21,8 @@ bool program_places_windows();
 // from there should not lose the place it had.
 class NormalPlace : public QObject
 {
+    Q_OBJECT
+
 public:
     NormalPlace(QWidget *window, QSize size);
     // That place; where the window is now if it never stood so. None before the window has been

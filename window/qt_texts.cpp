@@ -14,6 +14,8 @@ namespace {
 // catalogue does not know (Qt 6.11).
 class MissingWords : public QTranslator
 {
+    Q_OBJECT
+
 public:
     using QTranslator::QTranslator;
     QString translate(const char *context, const char *source, const char *, int) const override
@@ -42,3 +44,5 @@ void use_japanese_qt_texts(QApplication &app)
     if (translator->load(u":/translations/qtbase_ja.qm"_s))
         QApplication::installTranslator(translator);
 }
+
+#include "qt_texts.moc"

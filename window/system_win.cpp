@@ -97,6 +97,8 @@ namespace {
 // Windows tells every top-level window when its light or dark setting has changed.
 class DarkSettingWatch : public QObject, public QAbstractNativeEventFilter
 {
+    Q_OBJECT
+
 public:
     DarkSettingWatch(QCoreApplication &app, std::function<void(std::optional<bool>)> changed)
         : QObject(&app), changed(std::move(changed))
@@ -122,6 +124,8 @@ private:
 // here, from the window's own palette, the title bar matches the window whatever decided it.
 class TitleBarFollowsPalette : public QObject
 {
+    Q_OBJECT
+
 public:
     using QObject::QObject;
 
@@ -161,3 +165,5 @@ void catch_end_requests() {}
 void on_end_request(QObject *, std::function<void()>) {}
 
 } // namespace os
+
+#include "system_win.moc"
