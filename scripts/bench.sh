@@ -5,16 +5,15 @@
 # writes docs/benchmarks.md's table of figures with the commit it measured.
 # usage: scripts/bench.sh [REPETITIONS]   (default 21)
 set -euo pipefail
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 check_platform
 install_packages "${RUNTIME_PACKAGES[@]}" xvfb xauth libbenchmark-dev libx11-dev python3
 reps=${1:-21}
-BUILD_DIR=$ROOT/build-bench
 build bench >/dev/null
 # Other work on the machine moves every figure: the table says how busy it was.
 load=$(cut -d ' ' -f 1 /proc/loadavg)
 
-source "$ROOT/scripts/xvfb.sh"
+source "$ROOT/scripts/lib/xvfb.sh"
 work=$(mktemp -d)
 cleanup() {
     stop_x
@@ -31,10 +30,11 @@ cp "$BUILD_DIR/ostrolan" "$BUILD_DIR/bench/floor_window" "$BUILD_DIR/bench/label
 programs=(ostrolan floor_window label_window empty_window)
 # The portable build (its own Qt, built on Debian 11) beside this one (Debian's Qt, as the deb
 # has it), in its unpacked folder: made by scripts/portable.sh, which needs root.
-portable=$(find "$ROOT/build-portable" -maxdepth 1 -name 'ostrolan-*-linux-x86_64.tar.gz' -print -quit 2>/dev/null)
+portable_dir=$(preset_dir portable)
+portable=$(find "$portable_dir" -maxdepth 1 -name 'ostrolan-*-linux-x86_64.tar.gz' -print -quit 2>/dev/null)
 if [ -z "$portable" ] && [ "$(id -u)" -eq 0 ]; then
     bash "$ROOT/scripts/portable.sh" >"$work/portable.log" 2>&1 || { cat "$work/portable.log" >&2; exit 1; }
-    portable=$(find "$ROOT/build-portable" -maxdepth 1 -name 'ostrolan-*-linux-x86_64.tar.gz' -print -quit)
+    portable=$(find "$portable_dir" -maxdepth 1 -name 'ostrolan-*-linux-x86_64.tar.gz' -print -quit)
 fi
 if [ -n "$portable" ]; then
     mkdir "$work/portable-folder"
@@ -89,6 +89,6 @@ for runs in 1 5000 10000; do
 done
 
 commit=$(git -C "$ROOT" describe --always --dirty)
-python3 "$ROOT/scripts/bench_table.py" "$work/startup.txt" "$work/run.json" "$work/run-tmpfs.json" "$work/startup-cold.txt" "$work/log-memory.txt" \
+python3 "$ROOT/scripts/lib/bench_table.py" "$work/startup.txt" "$work/run.json" "$work/run-tmpfs.json" "$work/startup-cold.txt" "$work/log-memory.txt" \
     "$work/log.json" \
     "$ROOT/docs/benchmarks.md" "$commit" "$reps" "$load" "$work/portable-size"

@@ -5,7 +5,7 @@
 # and prints a table: test, rounds, failures, and the first lines of each failure.
 #   scripts/flakes.sh [ROUNDS]   (3 by default); exits 1 if any test failed in any round
 set -euo pipefail
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 check_platform
 rounds=${1:-3}
 install_packages "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}" stress-ng

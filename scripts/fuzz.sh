@@ -3,11 +3,10 @@
 # Builds the position reader's fuzzer with clang and runs it for a fixed time.
 # usage: scripts/fuzz.sh [SECONDS]   (default 60)
 set -euo pipefail
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 check_platform
 install_packages "${RUNTIME_PACKAGES[@]}" clang libclang-rt-14-dev
 seconds=${1:-60}
-BUILD_DIR=$ROOT/build-fuzz
 build fuzz
 corpus=$BUILD_DIR/corpus
 mkdir -p "$corpus"

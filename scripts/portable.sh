@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the portable Linux program, build-portable/ostrolan-<version>-linux-x86_64.tar.gz: one
+# Builds the portable Linux program, ostrolan-<version>-linux-x86_64.tar.gz in the folder the
+# portable preset names: one
 # folder with the program, its own Qt and every library a bare desktop may lack, for any x86-64
 # Linux with glibc 2.31 or later. It is built in a Debian 11 root, the oldest release it serves,
 # against Qt built there from Debian's own source once and cached (OSTROLAN_CACHE, beside the
@@ -8,14 +9,13 @@
 #   scripts/portable.sh [--qt-only]   --qt-only: only Qt, into the cache
 # Needs root (debootstrap, chroot, mounts).
 set -euo pipefail
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 check_platform
 [ "$(id -u)" -eq 0 ] || { echo "The portable build needs root: it builds in a Debian 11 root (chroot)." >&2; exit 1; }
 
 RELEASE=bullseye
 # Inside the root; Qt's CMake files name its prefix, so it is the same path in every root.
 QT_IN_ROOT=/opt/ostrolan-qt
-PORTABLE_BUILD_DIR=$ROOT/build-portable
 # What the build root needs: a compiler, CMake and Ninja, patchelf, and the headers of what Qt's
 # X11 and Wayland plugins, fonts, D-Bus, the screen reader's bridge (AT-SPI's headers: Qt does not
 # link it) and session management are built against.
@@ -38,6 +38,7 @@ WAYLAND_CONFIGURE=(-DFEATURE_wayland_server=OFF)
 WAYLAND_PATCH=$ROOT/packaging/linux/qtwayland-shm-decorations.patch
 
 install_packages "${RUNTIME_PACKAGES[@]}" dpkg-dev xz-utils
+PORTABLE_BUILD_DIR=$(preset_dir portable)
 QT_DEB_VERSION=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools 2>/dev/null || dpkg-query -W -f='${Version}' qt6-base-dev)
 QT_VERSION=${QT_DEB_VERSION%%+*}
 qt_key=$( (echo "$RELEASE" "$QT_DEB_VERSION" "${QT_CONFIGURE[*]}" "${WAYLAND_CONFIGURE[*]}" "${BUILD_PACKAGES[*]}"

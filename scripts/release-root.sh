@@ -12,7 +12,7 @@
 # The release's base and every package apt downloads in it are kept in the cache the Windows
 # build uses, so a later run only unpacks them. Needs root (chroot, mounts).
 set -euo pipefail
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 check_platform
 
 deb='' portable=''
@@ -46,5 +46,5 @@ fi
 
 echo "Debian $release ($(cat "$root/etc/debian_version")), commit ${commit:0:12}: $inside"
 inside="cd /src/ostrolan && $inside"
-[ -z "$deb" ] || inside+=' && OSTROLAN=build/ostrolan OSTROLAN_DEB=$(ls /src/deb/*.deb) bash tests/e2e/deb.sh'
+[ -z "$deb" ] || inside+=' && OSTROLAN=$(cmake -DPRESET=default -P scripts/lib/preset_dir.cmake)/ostrolan OSTROLAN_DEB=$(ls /src/deb/*.deb) bash tests/e2e/deb.sh'
 in_root "$root" "$inside"

@@ -7,7 +7,7 @@
 # tests), which is quick once Qt for Windows is in the cache.
 # usage: scripts/reproducible.sh [--windows] [COMMIT]   (default HEAD; uncommitted changes are not in it)
 set -euo pipefail
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib/common.sh"
 windows=false
 if [ "${1:-}" = --windows ]; then
     windows=true
@@ -23,14 +23,14 @@ for place in first "second/deeper folder"; do
     git -C "$work/$place" checkout -q "$commit"
     echo "Packing $commit in $work/$place"
     bash "$work/$place/scripts/package.sh" >"$record.log" 2>&1 || { cat "$record.log" >&2; exit 1; }
-    (cd "$work/$place/build-package/package" && sha256sum -- *.deb) >"$record.sha256"
+    (cd "$(preset_dir package "$work/$place")/package" && sha256sum -- *.deb) >"$record.sha256"
     if [ "$(id -u)" -eq 0 ]; then
         bash "$work/$place/scripts/portable.sh" >>"$record.log" 2>&1 || { cat "$record.log" >&2; exit 1; }
-        (cd "$work/$place/build-portable" && sha256sum -- *.tar.gz) >>"$record.sha256"
+        (cd "$(preset_dir portable "$work/$place")" && sha256sum -- *.tar.gz) >>"$record.sha256"
     fi
     if $windows; then
         bash "$work/$place/scripts/windows.sh" -R '^$' >>"$record.log" 2>&1 || { cat "$record.log" >&2; exit 1; }
-        (cd "$work/$place/build-windows/package" && sha256sum -- *.zip) >>"$record.sha256"
+        (cd "$(preset_dir windows "$work/$place")/package" && sha256sum -- *.zip) >>"$record.sha256"
     fi
 done
 cat "$work/first.sha256"

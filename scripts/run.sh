@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Installs what is missing, builds the program in Release and starts it.
 set -euo pipefail
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 check_platform
 install_packages "${RUNTIME_PACKAGES[@]}"
 BUILD_TARGET=ostrolan build default

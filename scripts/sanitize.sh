@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize
-# and runs it; the first finding fails the test it happens in.
+# Builds the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer in the
+# sanitize preset's folder and runs it; the first finding fails the test it happens in.
 set -euo pipefail
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 check_platform
 install_packages "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 build sanitize

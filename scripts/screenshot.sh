@@ -4,7 +4,7 @@
 #   scripts/screenshot.sh [FOLDER]   (docs/ by default): screenshot-light.png, screenshot-dark.png
 # OSTROLAN names a built program to photograph; otherwise the default preset is built.
 set -euo pipefail
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 check_platform
 install_packages "${RUNTIME_PACKAGES[@]}" xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick
 out=$(realpath "${1:-$ROOT/docs}")
@@ -14,7 +14,7 @@ if [ -z "$built" ]; then
     built=$BUILD_DIR/ostrolan
 fi
 
-source "$ROOT/scripts/xvfb.sh"
+source "$ROOT/scripts/lib/xvfb.sh"
 work=$(mktemp -d)
 cleanup() {
     stop_x

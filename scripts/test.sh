@@ -4,7 +4,7 @@
 #   scripts/test.sh [--unit] [CTEST_ARGS...]   --unit: the unit tests alone, which need Qt's
 #                                              packages only
 set -euo pipefail
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 check_platform
 preset=default
 if [ "${1:-}" = --unit ]; then

@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Cross-builds Ostrolan for 64-bit Windows with mingw-w64, runs its tests under Wine and packs
-# build-windows/package/ostrolan-<version>-windows-x64.zip. Qt is built from Debian's own source once and
+# package/ostrolan-<version>-windows-x64.zip in the windows preset's folder. Qt is built from Debian's own source once and
 # cached outside the checkout (OSTROLAN_CACHE, by default ~/.cache/ostrolan).
 #   scripts/windows.sh [--qt-only | CTEST_ARGS...]   --qt-only: only Qt, into the cache
 set -euo pipefail
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 check_platform
 
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev-tools dpkg-dev
     xz-utils zip wine wine64)
-WIN_BUILD_DIR=$ROOT/build-windows
 TOOLCHAIN=$ROOT/cmake/mingw-w64-x86_64.cmake
 
 # qtbase with only what the program and its tests use. Tablet support needs a folder that Debian's
@@ -23,6 +22,7 @@ QT_CONFIGURE=(-release -static -static-runtime -optimize-size -xplatform win32-g
 
 # The tests under Wine use the Linux end-to-end tools too.
 install_packages "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+WIN_BUILD_DIR=$(preset_dir windows)
 
 QT_DEB_VERSION=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
 QT_VERSION=${QT_DEB_VERSION%%+*}

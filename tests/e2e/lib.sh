@@ -5,7 +5,7 @@
 # shellcheck shell=bash
 set -euo pipefail
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$E2E_DIR/../../scripts/xvfb.sh"
+source "$E2E_DIR/../../scripts/lib/xvfb.sh"
 
 OSTROLAN=${OSTROLAN:?path to the built ostrolan}
 WORK=$(mktemp -d)

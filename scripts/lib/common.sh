@@ -3,8 +3,7 @@
 # CMakePresets.json.
 # shellcheck shell=bash disable=SC2034 # what it sets is for the scripts that source it
 
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD_DIR=$ROOT/build
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # What is built once and kept outside the checkout: Qt's builds, the release roots' bases and
 # the packages fetched for them.
 CACHE=${OSTROLAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrolan}
@@ -53,11 +52,18 @@ check_platform() {
     fi
 }
 
-# build PRESET [CMAKE_ARGS...]: configures and builds with PRESET; BUILD_TARGET, if set, is all
-# it builds.
+# preset_dir PRESET [CHECKOUT]: the build folder CMakePresets.json gives PRESET, in this checkout
+# or in CHECKOUT; needs CMake 3.19.
+preset_dir() {
+    cmake -DPRESET="$1" ${2:+-DSOURCE="$2"} -P "$ROOT/scripts/lib/preset_dir.cmake"
+}
+
+# build PRESET [CMAKE_ARGS...]: configures and builds with PRESET, in BUILD_DIR; BUILD_TARGET,
+# if set, is all it builds.
 build() {
     local preset=$1
     shift
+    BUILD_DIR=$(preset_dir "$preset")
     (cd "$ROOT" && cmake --preset "$preset" "$@" >/dev/null \
         && cmake --build --preset "$preset" ${BUILD_TARGET:+--target "$BUILD_TARGET"})
 }
