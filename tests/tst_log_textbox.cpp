@@ -57,8 +57,8 @@ const QString committed = u"新しい"_s;
 // What a person types in the tests: digits, "#" and "*" are in the emoji font too.
 const QString typed = u"123#*ab"_s;
 
-// A plain text view of what the log holds, in its font and size, with the sign of the warning
-// lines the tests log in the emoji font.
+// A plain text view of what the log holds, in its font and size, with the symbol of the warning
+// sign of the lines the tests log in the emoji font.
 class PlainView : public QPlainTextEdit
 {
 public:
@@ -70,8 +70,12 @@ public:
         QTextCharFormat emoji;
         emoji.setFont(theme::emoji_font(log.font()), QTextCharFormat::FontPropertiesSpecifiedOnly);
         for (QTextCursor warning = document()->find(u"⚠️"_s); !warning.isNull();
-             warning = document()->find(u"⚠️"_s, warning))
-            warning.setCharFormat(emoji);
+             warning = document()->find(u"⚠️"_s, warning)) {
+            QTextCursor symbol = warning;
+            symbol.setPosition(warning.selectionStart());
+            symbol.setPosition(warning.selectionStart() + 1, QTextCursor::KeepAnchor);
+            symbol.setCharFormat(emoji);
+        }
     }
 
     // Text a person put in at the text cursor, in the view's own font.

@@ -98,17 +98,19 @@ void LogTextbox::append_line(const QString &msg)
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
     // A character asking for emoji presentation (U+FE0F after it) gets the emoji font, or a CJK
-    // font's plain glyph may win.
+    // font's plain glyph may win. The selector itself stays in the log's font: Qt gives what a
+    // person types, pastes or composes after the sign the format of the character before it, and
+    // the emoji font also has digits, "#" and "*".
     QTextCharFormat emoji;
     emoji.setFont(theme::emoji_font(font()), QTextCharFormat::FontPropertiesSpecifiedOnly);
     qsizetype done = 0;
     for (qsizetype at = line.indexOf(QChar(0xfe0f)); at >= 0; at = line.indexOf(QChar(0xfe0f), at + 1)) {
         const qsizetype symbol = at >= 2 && line[at - 1].isLowSurrogate() ? at - 2 : at - 1;
-        if (symbol < done)
+        if (symbol < done || line[symbol] == QChar(0xfe0f))
             continue;
         end.insertText(line.mid(done, symbol - done), QTextCharFormat());
-        end.insertText(line.mid(symbol, at + 1 - symbol), emoji);
-        done = at + 1;
+        end.insertText(line.mid(symbol, at - symbol), emoji);
+        done = at;
     }
     end.insertText(line.mid(done), QTextCharFormat());
 }
@@ -209,67 +211,10 @@ QMimeData *LogTextbox::createMimeDataFromSelection() const
     return copy_of_selection(textCursor());
 }
 
-// What a person types, pastes or commits with an input method is in the log's font. Qt gives it
-// the format of the character before the text cursor, and after a warning sign that is the
-// emoji font, which also has digits, "#" and "*".
-template <typename Edit>
-void LogTextbox::in_log_font(Edit edit, int replaced)
-{
-    const QTextCursor cursor = textCursor();
-    if (cursor.charFormat().properties().isEmpty()) {
-        edit();
-        return;
-    }
-    const int count = document()->characterCount() - (cursor.selectionEnd() - cursor.selectionStart()) - replaced;
-    edit();
-    const int added = document()->characterCount() - count;
-    if (added <= 0)
-        return;
-    // The text cursor is at the end of what went in.
-    QTextCursor put = textCursor();
-    put.clearSelection();
-    put.setPosition(std::max(put.position() - added, 0), QTextCursor::KeepAnchor);
-    put.setCharFormat(QTextCharFormat());
-}
-
-void LogTextbox::keyPressEvent(QKeyEvent *event)
-{
-    in_log_font([&] { QPlainTextEdit::keyPressEvent(event); });
-}
-
-void LogTextbox::inputMethodEvent(QInputMethodEvent *event)
-{
-    if (event->preeditString().isEmpty() || textCursor().charFormat().properties().isEmpty()) {
-        in_log_font([&] { QPlainTextEdit::inputMethodEvent(event); }, event->replacementLength());
-        return;
-    }
-    // The composition, too, is drawn in the format before it where the input method gives it no
-    // font: its formats get the log's (one with it added over them would not do; Qt merges
-    // overlapping formats unevenly).
-    QTextCharFormat log_font;
-    log_font.setFont(font());
-    QList<QInputMethodEvent::Attribute> attributes = event->attributes();
-    bool formatted = false;
-    for (QInputMethodEvent::Attribute &attribute : attributes) {
-        if (attribute.type == QInputMethodEvent::TextFormat) {
-            QTextCharFormat format = log_font;
-            format.merge(qvariant_cast<QTextFormat>(attribute.value));
-            attribute.value = format;
-            formatted = true;
-        }
-    }
-    if (!formatted)
-        attributes.append({ QInputMethodEvent::TextFormat, 0, int(event->preeditString().size()), log_font });
-    QInputMethodEvent composing(event->preeditString(), attributes);
-    composing.setCommitString(event->commitString(), event->replacementStart(), event->replacementLength());
-    in_log_font([&] { QPlainTextEdit::inputMethodEvent(&composing); }, event->replacementLength());
-    event->setAccepted(composing.isAccepted());
-}
-
 // Qt 6.4 takes the first format of what is pasted without asking whether there is one, and an
 // X11 clipboard that no program owns has none: that paste would crash.
 void LogTextbox::insertFromMimeData(const QMimeData *source)
 {
     if (source && !source->formats().isEmpty())
-        in_log_font([&] { QPlainTextEdit::insertFromMimeData(source); });
+        QPlainTextEdit::insertFromMimeData(source);
 }

@@ -40,15 +40,10 @@ public:
     };
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
-    // edit, then what it put in (replacing the selection and `replaced` characters) in the log's font.
-    template <typename Edit>
-    void in_log_font(Edit edit, int replaced = 0);
     void begin_batch();
     void end_batch();
     void insert_pending();
