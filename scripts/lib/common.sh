@@ -10,7 +10,7 @@ CACHE=${OSTROLAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrolan}
 
 RUNTIME_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-noto-cjk
     fonts-noto-color-emoji)
-TEST_PACKAGES=(util-linux xvfb xauth openbox xdotool wmctrl xclip x11-utils x11-xserver-utils imagemagick pngcheck
+TEST_PACKAGES=(util-linux xvfb xauth openbox xdotool xinput wmctrl xclip x11-utils x11-xserver-utils imagemagick pngcheck
     libjpeg-turbo-progs dbus-daemon dbus-bin at-spi2-core python3-pyatspi desktop-file-utils appstream weston
     qt6-wayland inotify-tools dpkg-dev lintian shellcheck groff-base strace mutter xwayland
     xdg-desktop-portal xdg-desktop-portal-gtk libglib2.0-bin gsettings-desktop-schemas orca speech-dispatcher

@@ -16,6 +16,7 @@ start_accessibility_bus
 # Where Xwayland makes its socket, as a booted system has it (mutter 48 asks for it).
 [ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
 start_compositor mutter mutter --headless --virtual-monitor 1024x768 --wayland --wayland-display=ostrolan-test --
+MUTTER_PID=${X_PIDS[-1]}
 
 # Input through mutter's remote desktop: input COMMAND, a key chord, a pointer move or a click
 # (mutter_input.py).
@@ -23,6 +24,25 @@ start_input "mutter's remote desktop" /usr/bin/python3 "$E2E_DIR/mutter_input.py
 # mutter adds its virtual keyboard and pointer at their first use: before the program starts.
 input key $SHIFT
 input move 0 0
+# mutter 44 and later draw X11 frames in a client of their own (GTK 4), started with Xwayland.
+# It learns the input devices as it starts, and misses for good one that Xwayland adds in that
+# moment: GTK 4.18 then crashes on the device's first motion (a source device it does not know),
+# and a click on the frame is lost while mutter starts the client again. Once Xwayland has the
+# virtual pointer and keyboard, the client is ended (by SIGINT: mutter starts it again after any
+# end but SIGTERM's and SIGKILL's), and the one mutter starts knows them all.
+xwayland_has_input() {
+    local devices
+    devices=$(xinput list --name-only)
+    [[ $devices == *xwayland-relative-pointer* && $devices == *xwayland-keyboard* ]]
+}
+frames_client() { pgrep -P "$MUTTER_PID" -f 'mutter-x11-frames$'; }
+frames=$(frames_client || true)
+if [ -n "$frames" ]; then
+    wait_until 30 xwayland_has_input || fail "Xwayland has not the test's pointer and keyboard: $(xinput list --name-only)"
+    kill -INT "$frames"
+    fresh_frames_client() { frames_client | grep -qvx "$frames"; }
+    wait_until 30 fresh_frames_client || fail "mutter did not start its X11 frames client again"
+fi
 # point_at X Y: the pointer at X, Y on the screen (from its top-left corner, where the screen's
 # edges stop it).
 point_at() {
