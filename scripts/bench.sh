@@ -7,7 +7,8 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 check_platform
-install_packages "${RUNTIME_PACKAGES[@]}" xvfb xauth libbenchmark-dev libx11-dev python3
+install_packages "${RUNTIME_PACKAGES[@]}" xvfb xauth xdotool libbenchmark-dev libx11-dev libxtst-dev libxdamage-dev \
+    python3
 reps=${1:-21}
 build bench >/dev/null
 # Other work on the machine moves every figure: the table says how busy it was.
@@ -88,7 +89,50 @@ for runs in 1 5000 10000; do
     echo "$runs $("$BUILD_DIR/bench/log_memory" "$runs")" >>"$work/log-memory.txt"
 done
 
+# What a person feels, from outside the program: each input sent through XTest and timed to the
+# frame that shows it (bench/input_to_frame), the program against Qt's plain widgets in its theme
+# (bench/felt_floor), on a fresh log (one run in it) and a full one (50,000 lines). Places are the
+# window's: the log's middle, a line near its top, the entry.
+LOG_AT=290,300 LOG_TOP=40,215 ENTRY_AT=100,60
+# felt SUBJECT STATE: appends "SUBJECT STATE INPUT MS" lines to work/felt.txt.
+felt() {
+    local subject=$1 state=$2 pid window
+    if [ "$subject" = ostrolan ]; then
+        rm -rf "$HOME/Desktop" && mkdir "$HOME/Desktop"
+        (cd "$work" && exec ./ostrolan) &
+    else
+        local full=()
+        [ "$state" = full ] && full=(--full)
+        "$BUILD_DIR/bench/felt_floor" "${full[@]}" &
+    fi
+    pid=$!
+    window=$(xdotool search --sync --onlyvisible --pid "$pid" --name '^Ostrolan$' | sed -n 1p)
+    xdotool windowfocus --sync "$window"
+    if [ "$subject" = ostrolan ] && [ "$state" = full ]; then
+        xdotool key --delay 1 --repeat $((50000 / 22 + 1)) F9
+    else
+        xdotool key F9
+    fi
+    measure() { "$BUILD_DIR/bench/input_to_frame" "$window" "$reps" "$@" | sed "s/^/$subject $state /" >>"$work/felt.txt"; }
+    measure key:F9
+    xdotool mousemove --window "$window" "${LOG_AT%,*}" "${LOG_AT#*,}" click 1 key ctrl+End
+    measure key:a
+    measure "move:$LOG_AT" wheel:up wheel:down
+    measure key:Prior key:Next
+    measure "drag:$LOG_TOP,8"
+    measure "click:$LOG_AT" key:Control_L+a
+    xdotool mousemove --window "$window" "${ENTRY_AT%,*}" "${ENTRY_AT#*,}" click 1 key End
+    measure key:b
+    kill "$pid"
+    wait "$pid" || true
+}
+for state in fresh full; do
+    for subject in ostrolan floor; do
+        felt "$subject" "$state"
+    done
+done
+
 commit=$(git -C "$ROOT" describe --always --dirty)
 python3 "$ROOT/scripts/lib/bench_table.py" "$work/startup.txt" "$work/run.json" "$work/run-tmpfs.json" "$work/startup-cold.txt" "$work/log-memory.txt" \
     "$work/log.json" \
-    "$ROOT/docs/benchmarks.md" "$commit" "$reps" "$load" "$work/portable-size"
+    "$ROOT/docs/benchmarks.md" "$commit" "$reps" "$load" "$work/portable-size" "$work/felt.txt"

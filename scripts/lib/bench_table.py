@@ -2,7 +2,9 @@
 """scripts/bench.sh's figures: reads what its measurements wrote, prints one table and one line
 per goal, and writes docs/benchmarks.md's table with the commit it measured.
 usage: bench_table.py STARTUP RUN.json RUN-TMPFS.json STARTUP-COLD LOG-MEMORY LOG.json TABLE.md COMMIT REPS LOAD
-                      PORTABLE-SIZE (the portable archive's bytes; an empty file leaves its rows out)"""
+                      PORTABLE-SIZE (the portable archive's bytes; an empty file leaves its rows out)
+                      [FELT] (lines "SUBJECT STATE INPUT MS" of bench/input_to_frame, SUBJECT
+                      ostrolan or floor, STATE fresh or full)"""
 import json, re, statistics, sys
 
 med = lambda values: statistics.median(values)
@@ -158,6 +160,36 @@ if "portable" in start and portable_size:
     ratio = int(portable_size) / 15e6
     rows.append(row("the portable archive's size", f"{int(portable_size) / 1e6:.1f} MB", "15 MB", f"{ratio:.2f}",
                     verdict(ratio, 1.0)))
+# What a person feels, measured from outside: each input to the frame that shows it, against
+# Qt's plain widgets in the program's theme, one run beside the other.
+if len(sys.argv) > 12:
+    felt = {}
+    for line in open(sys.argv[12]):
+        subject, state, sent, ms = line.split()
+        felt.setdefault((sent.split(":")[0] if sent.startswith(("wheel", "drag")) else sent, state, subject),
+                        []).append(float(ms))
+    frame = 1000 / 60
+    for sent, figure, frames, goal in (
+            ("key:F9", "F9, a run of 20, to its frame", 1, 1.2),
+            ("key:a", "a character typed at the log's end, to its frame", 1, 1.2),
+            ("wheel", "a wheel step on the log, to its frame", 1, 1.2),
+            ("key:Prior", "Page Up in the log, to its frame", 1, 1.2),
+            ("key:Next", "Page Down in the log, to its frame", 1, 1.2),
+            ("drag", "a drag over 8 lines of the log, to its frame", 1, 1.2),
+            ("key:Control_L+a", "Ctrl+A in the log, to its frame", 2, {"fresh": 1.2, "full": 0.2}),
+            ("key:b", "a character typed in the entry, to its frame", 1, 1.2)):
+        for state in ("fresh", "full"):
+            if (sent, state, "ostrolan") not in felt:
+                continue
+            limit = goal[state] if isinstance(goal, dict) else goal
+            ours, floor = med(felt[sent, state, "ostrolan"]), med(felt[sent, state, "floor"])
+            ratio = ours / floor
+            met = ours <= frames * frame and ratio <= limit
+            log = "one run in the log" if state == "fresh" else "the log at its 50,000 lines"
+            print(f"{figure}, {log}: {ours:.1f} ms, plain widgets {floor:.1f} ms, {ratio:.2f}"
+                  f" (goal ≤ {frames * frame:.1f} ms and ≤ {limit})")
+            rows.append(row(f"{figure}, {log}", f"{ours:.1f} ms", f"{floor:.1f} ms, Qt's plain widgets",
+                            f"{ratio:.2f}", f"≤ {frames * frame:.1f} ms and ≤ {limit}" + ("" if met else ": missed")))
 ratio = peak[10000] / peak[5000]
 rows.append(row("peak memory after 10,000 runs of 30", f"{peak[10000] / 1024:.1f} MiB",
                 f"{peak[5000] / 1024:.1f} MiB, after 5,000", f"{ratio:.3f}", verdict(ratio, 1.1)))
