@@ -31,8 +31,15 @@ dpkg-deb -f "$deb" Depends | grep -qw fonts-noto-color-emoji \
     || fail "the package does not depend on the emoji font: $(dpkg-deb -f "$deb" Depends)"
 
 # Another apt may hold dpkg's lock (an unattended upgrade): the install and the removal wait for
-# it, as long as an upgrade may take. One holds it here for a while as the install starts.
-apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -q "$@"; }
+# it, as long as an upgrade may take. One holds it here for a while as the install starts. The
+# downloaded packages' folder is the test's own: apt does not wait for another's lock on that one,
+# and roots of one release share theirs (scripts/release-root.sh); what the package needs is
+# installed already.
+mkdir -p "$WORK/archives/partial"
+apt_get() {
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -o Dir::Cache::Archives="$WORK/archives/" \
+        -y -q "$@"
+}
 remove() { apt_get remove ostrolan >"$WORK/remove.log" 2>&1; }
 trap 'remove || true; cleanup' EXIT
 python3 "$E2E_DIR/hold_dpkg_lock.py" 5 >"$WORK/lock-holder" &
