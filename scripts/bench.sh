@@ -108,11 +108,19 @@ felt() {
     pid=$!
     window=$(xdotool search --sync --onlyvisible --pid "$pid" --name '^Ostrolan$' | sed -n 1p)
     xdotool windowfocus --sync "$window"
-    if [ "$subject" = ostrolan ] && [ "$state" = full ]; then
-        xdotool key --delay 1 --repeat $((50000 / 22 + 1)) F9
-    else
-        xdotool key F9
-    fi
+    local runs=1
+    [ "$subject" = ostrolan ] && [ "$state" = full ] && runs=$((50000 / 22 + 1))
+    xdotool key --delay 1 --repeat "$runs" F9
+    # Every run in before the window is timed: the program idle (at most 2 clock ticks of CPU in
+    # a second), as it is once it has taken every key.
+    cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+    idle() {
+        local before
+        before=$(cpu_ticks)
+        sleep 1
+        [ $(($(cpu_ticks) - before)) -le 2 ]
+    }
+    x_wait 600 idle || { echo "felt: $subject did not settle after $runs runs" >&2; exit 1; }
     measure() { "$BUILD_DIR/bench/input_to_frame" "$window" "$reps" "$@" | sed "s/^/$subject $state /" >>"$work/felt.txt"; }
     measure key:F9
     xdotool mousemove --window "$window" "${LOG_AT%,*}" "${LOG_AT#*,}" click 1 key ctrl+End
