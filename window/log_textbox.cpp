@@ -4,13 +4,12 @@
 #include "copied_text.h"
 #include "theme.h"
 
-#include <QDateTime>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTime>
 
 #include <algorithm>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -76,19 +75,13 @@ LogTextbox::~LogTextbox() = default;
 
 void LogTextbox::append_line(const QString &msg)
 {
-    // The local time is worked out once a second: reading it looks at the time zone file each
-    // time. "%H:%M:%S" by hand: QTime::toString parses its format on every call.
-    if (const qint64 second = QDateTime::currentSecsSinceEpoch(); second != stamp_second) {
-        const QTime now = QDateTime::fromSecsSinceEpoch(second).time();
-        std::snprintf(stamp, sizeof stamp, "[%02d:%02d:%02d] ", now.hour(), now.minute(), now.second());
-        stamp_second = second;
-    }
     // A line outside a batch is a batch of its own.
     const Batch batch(*this);
     // The log is editable: text typed after its last line feed gets one of its own, so that
     // the new line starts on a line of its own.
     const bool typed_at_end = pending.isEmpty() && document()->lastBlock().length() > 1;
-    const QString line = (typed_at_end ? u"\n"_s : QString()) + QLatin1StringView(stamp) + msg + u'\n';
+    const QString line = (typed_at_end ? u"\n"_s : QString()) + QTime::currentTime().toString(u"[HH:mm:ss] ") + msg
+            + u'\n';
     // Plain lines wait to go in together, in one insertion, when the batch ends.
     if (!line.contains(QChar(0xfe0f))) {
         pending += line;

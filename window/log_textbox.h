@@ -50,8 +50,6 @@ private:
     void trim();
     void keep_last_page_shaped();
 
-    qint64 stamp_second = -1;
-    char stamp[16] = {};
     bool batch_open = false;
     int blocks_when_shaped = 0;
     QString pending;
