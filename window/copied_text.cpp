@@ -104,19 +104,27 @@ private:
 
 } // namespace
 
-// The selection's text, and where it has a format of its own (the emoji font), for a copy.
+// The selection's text, and where it has a format of its own (the emoji font), for a copy. A full
+// log is 50,000 lines that Ctrl+A puts up for copying at once: each fragment's format is told
+// by its index, and no line's position is worked out but a formatted one's.
 QMimeData *copy_of_selection(const QTextCursor &selection)
 {
     const int start = selection.selectionStart();
     const int end = selection.selectionEnd();
+    const QTextDocument *document = selection.document();
+    const QTextBlock stop = document->findBlock(end).next();
+    int plain = -1;
     QList<CopiedText::Run> formatted;
-    for (QTextBlock block = selection.document()->findBlock(start); block.isValid() && block.position() < end;
-         block = block.next()) {
+    for (QTextBlock block = document->findBlock(start); block != stop; block = block.next()) {
         for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
             const QTextFragment fragment = piece.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            if (format.properties().isEmpty())
+            if (fragment.charFormatIndex() == plain)
                 continue;
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.properties().isEmpty()) {
+                plain = fragment.charFormatIndex();
+                continue;
+            }
             const int from = std::max(fragment.position(), start);
             const int to = std::min(fragment.position() + fragment.length(), end);
             if (from < to)
