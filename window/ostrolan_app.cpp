@@ -185,8 +185,10 @@ void OstrolanApp::setup_ui()
     heading->setAccessibleName(heading_name);
 
     // The folder: its entry, and the chooser's button beside it.
-    path_var = new QLineEdit(desktop_path);
+    // The font before the text: a line edit lays its text out as soon as it has it.
+    path_var = new QLineEdit;
     path_var->setFont(theme::ui_font(design::text_font));
+    path_var->setText(desktop_path);
     path_var->setFixedWidth(design::entry_width);
     path_var->setAccessibleName(folder_entry_name);
     path_var->setObjectName(u"path_var"_s);
