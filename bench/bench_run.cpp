@@ -11,13 +11,9 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMimeData>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -140,61 +136,6 @@ void BM_window_run_crowded(benchmark::State &state)
     }
 }
 
-// The full log, or a plain QPlainTextEdit beside it holding the same text in the same font and
-// size, as the floor: arg 0 the log, 1 the plain view.
-QPlainTextEdit &full_log_or_plain(const benchmark::State &state)
-{
-    QPlainTextEdit &log = *Controls { full_window() }.log();
-    if (state.range(0) == 0)
-        return log;
-    static QPlainTextEdit *const plain = [&log] {
-        auto *made = new QPlainTextEdit;
-        made->setFont(log.font());
-        made->setFixedSize(log.size());
-        made->setPlainText(log.toPlainText());
-        made->show();
-        QApplication::processEvents();
-        return made;
-    }();
-    return *plain;
-}
-
-// A key with Ctrl as a person presses it: on X11, Ctrl+A also sets the PRIMARY selection.
-void press_ctrl(QWidget &view, Qt::Key key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
-    QCoreApplication::sendEvent(&view, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier);
-    QCoreApplication::sendEvent(&view, &release);
-}
-
-// Ctrl+A on the full log, with the paint that shows it.
-void BM_select_all(benchmark::State &state)
-{
-    QPlainTextEdit &view = full_log_or_plain(state);
-    for (auto _ : state) {
-        press_ctrl(view, Qt::Key_A);
-        QApplication::processEvents();
-        state.PauseTiming();
-        view.moveCursor(QTextCursor::End);
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
-}
-
-// Ctrl+C on the full log, all of it selected, and the first read of the copied text, as a paste
-// into another program reads it.
-void BM_copy(benchmark::State &state)
-{
-    QPlainTextEdit &view = full_log_or_plain(state);
-    view.selectAll();
-    QApplication::processEvents();
-    for (auto _ : state) {
-        press_ctrl(view, Qt::Key_C);
-        benchmark::DoNotOptimize(QApplication::clipboard()->mimeData()->text().size());
-    }
-}
-
 // The system calls a run makes into a fresh folder (strace shows them), for a mix of the nine
 // kinds, with the names made beforehand: the folder is listed for an earlier run's leftovers; an
 // empty file is made new and checked; a written one is written whole into a new file of its own,
@@ -279,17 +220,14 @@ void BM_floor_run(benchmark::State &state)
 
 } // namespace
 
-// Runs, arg 0: a fresh log, 1: a full one. The full log's select-all and copy, arg 0: the log, 1: a
-// plain view.
+// Runs, arg 0: a fresh log, 1: a full one.
 BENCHMARK(BM_floor_run)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(BM_window_run)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(BM_window_run_painted)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(BM_select_all)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_copy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_window_run_crowded)->Arg(0)->Arg(50000)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 // Qt prepared as the program prepares it (Ostrolan.cpp), so that its paint is the window's;
-// offscreen unless QT_QPA_PLATFORM says otherwise (xcb: the clipboard and selection of X11).
+// offscreen unless QT_QPA_PLATFORM says otherwise.
 int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

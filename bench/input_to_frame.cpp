@@ -12,9 +12,13 @@
 //                            time is to the frame after the move
 //   move:X,Y | click:X,Y     the pointer to X, Y of the window, and a click there: unmeasured,
 //                            they print nothing
+//   copy:KEYSYM[+KEYSYM...]  a chord that copies (Control_L+c); the time is to the whole copied
+//                            text read from the clipboard as UTF-8, and a second line, "read MS",
+//                            times reading it again from its idle owner: the transfer alone
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <chrono>
 #include <cstdio>
@@ -36,6 +40,9 @@ constexpr auto ceiling = std::chrono::seconds(10);
 Display *display = nullptr;
 Window window = 0;
 int damage_event = 0;
+int fixes_event = 0;
+// Ours, unmapped: it takes the clipboard before a copy and receives what is read from it.
+Window reader = 0;
 
 // The next damage of more than a blink, or nothing by deadline.
 std::optional<Clock::time_point> next_frame(Clock::time_point deadline)
@@ -100,6 +107,92 @@ void pointer_to(int x, int y)
     XTestFakeMotionEvent(display, -1, root_x, root_y, CurrentTime);
 }
 
+// The next event of TYPE on the reader (any of them when TYPE is 0), or nothing by deadline.
+std::optional<XEvent> next_event(int type, Clock::time_point deadline)
+{
+    for (;;) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == type)
+                return event;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return std::nullopt;
+        pollfd x{ ConnectionNumber(display), POLLIN, 0 };
+        poll(&x, 1, int(left.count()));
+    }
+}
+
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "input_to_frame: %s\n", what);
+    std::exit(1);
+}
+
+// Reads the clipboard as UTF-8 text to its end, in pieces where the owner sends it so (INCR);
+// returns its bytes.
+size_t read_clipboard()
+{
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const Atom incr = XInternAtom(display, "INCR", False);
+    const Atom into = XInternAtom(display, "INPUT_TO_FRAME", False);
+    const auto deadline = Clock::now() + ceiling;
+    XConvertSelection(display, clipboard, utf8, into, reader, CurrentTime);
+    XFlush(display);
+    const auto notified = next_event(SelectionNotify, deadline);
+    if (!notified || notified->xselection.property == None)
+        fail("the clipboard gave no text");
+    // take: the property's value, deleted as it is read, which asks an INCR owner for more.
+    auto take = [&](Atom *type) {
+        unsigned long items = 0, after = 0;
+        int format = 0;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(display, reader, into, 0, 0x7fffffff, True, AnyPropertyType, type, &format, &items,
+                           &after, &data);
+        XFree(data);
+        return size_t(items) * size_t(format / 8);
+    };
+    Atom type = None;
+    size_t bytes = take(&type);
+    if (type != incr)
+        return bytes;
+    for (bytes = 0;;) {
+        std::optional<XEvent> changed;
+        do {
+            changed = next_event(PropertyNotify, deadline);
+            if (!changed)
+                fail("the clipboard's text stopped coming");
+        } while (changed->xproperty.atom != into || changed->xproperty.state != PropertyNewValue);
+        const size_t piece = take(&type);
+        if (piece == 0)
+            return bytes;
+        bytes += piece;
+    }
+}
+
+// The reader owns the clipboard, so that the copy's owner is known by the clipboard changing hands.
+void own_clipboard()
+{
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    XSetSelectionOwner(display, clipboard, reader, CurrentTime);
+    if (XGetSelectionOwner(display, clipboard) != reader)
+        fail("cannot take the clipboard");
+}
+
+bool new_clipboard_owner(Clock::time_point deadline)
+{
+    for (;;) {
+        const auto event = next_event(fixes_event + XFixesSelectionNotify, deadline);
+        if (!event)
+            return false;
+        if (reinterpret_cast<const XFixesSelectionNotifyEvent &>(*event).owner != reader)
+            return true;
+    }
+}
+
 // Sends one input; returns when its timed part went out, or nothing if it is not timed.
 std::optional<Clock::time_point> send(const std::string &input)
 {
@@ -131,6 +224,11 @@ std::optional<Clock::time_point> send(const std::string &input)
         wait_quiet();
         sent = Clock::now();
         pointer_to(x, y + 15 * lines);
+    } else if (kind == "copy") {
+        own_clipboard();
+        XSync(display, False);
+        sent = Clock::now();
+        key_chord(what);
     } else {
         std::fprintf(stderr, "input_to_frame: cannot send %s\n", input.c_str());
         std::exit(2);
@@ -148,6 +246,12 @@ void finish(const std::string &input)
     }
 }
 
+void report(const char *input, Clock::time_point sent, Clock::time_point shown)
+{
+    std::printf("%s %.3f\n", input, std::chrono::duration<double, std::milli>(shown - sent).count());
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -163,7 +267,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "input_to_frame: needs an X display with XDamage and XTest\n");
         return 2;
     }
+    if (!XFixesQueryExtension(display, &fixes_event, &error_base)) {
+        std::fprintf(stderr, "input_to_frame: needs an X display with XFixes\n");
+        return 2;
+    }
     window = Window(std::strtoul(argv[1], nullptr, 0));
+    reader = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, reader, PropertyChangeMask);
+    XFixesSelectSelectionInput(display, reader, XInternAtom(display, "CLIPBOARD", False),
+                               XFixesSetSelectionOwnerNotifyMask);
     const int repeats = std::atoi(argv[2]);
     // Every rectangle as it comes, so that a blink is told from a frame by its size.
     XDamageCreate(display, window, XDamageReportRawRectangles);
@@ -174,14 +286,23 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "input_to_frame: the window never went quiet\n");
                 return 1;
             }
-            if (const auto sent = send(argv[i])) {
-                const auto frame = next_frame(*sent + ceiling);
-                if (!frame) {
-                    std::fprintf(stderr, "input_to_frame: no frame after %s\n", argv[i]);
-                    return 1;
-                }
-                std::printf("%s %.3f\n", argv[i], std::chrono::duration<double, std::milli>(*frame - *sent).count());
-                std::fflush(stdout);
+            const auto sent = send(argv[i]);
+            if (!sent) {
+                // unmeasured
+            } else if (std::strncmp(argv[i], "copy:", 5) == 0) {
+                if (!new_clipboard_owner(*sent + ceiling))
+                    fail("nothing was copied");
+                if (read_clipboard() == 0)
+                    fail("the copied text is empty");
+                report(argv[i], *sent, Clock::now());
+                const auto again = Clock::now();
+                read_clipboard();
+                report("read", again, Clock::now());
+            } else if (const auto frame = next_frame(*sent + ceiling)) {
+                report(argv[i], *sent, *frame);
+            } else {
+                std::fprintf(stderr, "input_to_frame: no frame after %s\n", argv[i]);
+                return 1;
             }
             finish(argv[i]);
         }

@@ -26,9 +26,9 @@ trap cleanup EXIT
 start_xvfb "$work"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME/Desktop" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-cp "$BUILD_DIR/ostrolan" "$BUILD_DIR/bench/floor_window" "$BUILD_DIR/bench/label_window" \
-    "$BUILD_DIR/bench/empty_window" "$work/"
-programs=(ostrolan floor_window label_window empty_window)
+cp "$BUILD_DIR/ostrolan" "$BUILD_DIR/bench/floor_window" "$BUILD_DIR/bench/kinds_window" \
+    "$BUILD_DIR/bench/label_window" "$BUILD_DIR/bench/empty_window" "$work/"
+programs=(ostrolan floor_window kinds_window label_window empty_window)
 # The portable build (its own Qt, built on Debian 11) beside this one (Debian's Qt, as the deb
 # has it), in its unpacked folder: made by scripts/portable.sh, which needs root.
 portable_dir=$(preset_dir portable)
@@ -74,9 +74,7 @@ run_bench() {
     "$BUILD_DIR/bench/bench_run" --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
         --benchmark_format=json --benchmark_out="$1" "${@:2}" >/dev/null 2>&1
 }
-run_bench "$work/run.json" --benchmark_filter='-BM_select_all|BM_copy'
-# Ctrl+A and Ctrl+C on a full log on the X server, where the selection and the clipboard are X11's.
-QT_QPA_PLATFORM=xcb run_bench "$work/log.json" --benchmark_filter='BM_select_all|BM_copy'
+run_bench "$work/run.json"
 # And in memory, where the disk's noise is gone and only the program's own cost is left.
 echo '{"benchmarks": []}' >"$work/run-tmpfs.json"
 if [ "$(id -u)" -eq 0 ] && mkdir -p "$work/tmpfs" && mount -t tmpfs -o size=256m tmpfs "$work/tmpfs"; then
@@ -129,6 +127,7 @@ felt() {
     measure key:Prior key:Next
     measure "drag:$LOG_TOP,8"
     measure "click:$LOG_AT" key:Control_L+a
+    measure copy:Control_L+c
     xdotool mousemove --window "$window" "${ENTRY_AT%,*}" "${ENTRY_AT#*,}" click 1 key End
     measure key:b
     kill "$pid"
@@ -142,5 +141,4 @@ done
 
 commit=$(git -C "$ROOT" describe --always --dirty)
 python3 "$ROOT/scripts/lib/bench_table.py" "$work/startup.txt" "$work/run.json" "$work/run-tmpfs.json" "$work/startup-cold.txt" "$work/log-memory.txt" \
-    "$work/log.json" \
     "$ROOT/docs/benchmarks.md" "$commit" "$reps" "$load" "$work/portable-size" "$work/felt.txt"

@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
 """scripts/bench.sh's figures: reads what its measurements wrote, prints one table and one line
 per goal, and writes docs/benchmarks.md's table with the commit it measured.
-usage: bench_table.py STARTUP RUN.json RUN-TMPFS.json STARTUP-COLD LOG-MEMORY LOG.json TABLE.md COMMIT REPS LOAD
+usage: bench_table.py STARTUP RUN.json RUN-TMPFS.json STARTUP-COLD LOG-MEMORY TABLE.md COMMIT REPS LOAD
                       PORTABLE-SIZE (the portable archive's bytes; an empty file leaves its rows out)
-                      [FELT] (lines "SUBJECT STATE INPUT MS" of bench/input_to_frame, SUBJECT
+                      FELT (lines "SUBJECT STATE INPUT MS" of bench/input_to_frame, SUBJECT
                       ostrolan or floor, STATE fresh or full)"""
 import json, re, statistics, sys
 
@@ -36,12 +36,10 @@ def medians(path, field="real_time"):
 run = medians(sys.argv[2])
 cpu = medians(sys.argv[2], "cpu_time")
 in_memory = medians(sys.argv[3])
-# Select-all and copy, on X11.
-run.update(medians(sys.argv[6]))
-cpu.update(medians(sys.argv[6], "cpu_time"))
 
 print(f"{'figure':58} {'median':>12}")
-programs = [n for n in ("ostrolan", "floor_window", "label_window", "empty_window", "portable") if n in start]
+programs = [n for n in ("ostrolan", "floor_window", "kinds_window", "label_window", "empty_window", "portable")
+            if n in start]
 for n in programs:
     print(f"{'start-up to window shown, ' + n:58} {start[n]:9.1f} ms")
 for n in programs:
@@ -58,16 +56,11 @@ labels = {
     "BM_window_run/1": "30 items through the window, full log",
     "BM_window_run_painted/0": "30 items with their paint, fresh log",
     "BM_window_run_painted/1": "30 items with their paint, full log",
-    "BM_select_all/0": "Ctrl+A on the full log, with its paint",
-    "BM_select_all/1": "Ctrl+A on a plain view of the same text",
-    "BM_copy/0": "Ctrl+C on the full log and the text's first read",
-    "BM_copy/1": "Ctrl+C on a plain view of it and the first read",
     "BM_window_run_crowded/0": "30 items again into one folder",
     "BM_window_run_crowded/50000": "30 items again into one folder with 50,000 others",
 }
 for key, label in labels.items():
-    unit = "ms" if key.startswith(("BM_select_all", "BM_copy")) else "us"  # as each benchmark reports
-    print(f"{label:58} {run[key]:9.0f} {unit} wall {cpu[key]:9.0f} {unit} CPU")
+    print(f"{label:58} {run[key]:9.0f} us wall {cpu[key]:9.0f} us CPU")
 for key in ("BM_floor_run", "BM_window_run/0"):
     if key in in_memory:
         print(f"{labels[key] + ', tmpfs':58} {in_memory[key]:9.0f} us")
@@ -78,13 +71,13 @@ floor_cpu = cpu["BM_floor_run"]
 print(f"start-up vs empty window: {start['ostrolan'] / start['empty_window']:.2f} (goal ≤ 1.5)")
 print(f"idle memory vs empty window: {rss['ostrolan'] / rss['empty_window']:.2f} (goal ≤ 1.3)")
 print(f"start-up vs same widgets: {start['ostrolan'] / start['floor_window']:.2f} (goal ≤ 1.1)")
+print(f"start-up vs same kinds of widgets, one Japanese label: {start['ostrolan'] / start['kinds_window']:.2f}"
+      " (goal ≤ 1.2)")
 print(f"idle memory vs same widgets: {rss['ostrolan'] / rss['floor_window']:.2f} (goal ≤ 1.1)")
 print(f"start-up vs empty window, cold font cache: {cold['ostrolan'] / cold['empty_window']:.2f} (report only)")
 print(f"run vs its system calls, CPU: {cpu['BM_window_run/0'] / floor_cpu:.2f} (goal ≤ 1.5)")
 print(f"run with its paint vs its system calls, CPU: {cpu['BM_window_run_painted/0'] / floor_cpu:.2f} (goal ≤ 2)")
 print(f"run, full log vs fresh, CPU: {cpu['BM_window_run/1'] / cpu['BM_window_run/0']:.2f} (goal ≤ 1.1)")
-print(f"select-all, full log vs a plain view: {run['BM_select_all/0'] / run['BM_select_all/1']:.2f} (goal ≤ 1.1)")
-print(f"copy and its first read, full log vs a plain view: {run['BM_copy/0'] / run['BM_copy/1']:.2f} (goal ≤ 1)")
 print(f"run into 50,000 other files vs none, CPU: "
       f"{cpu['BM_window_run_crowded/50000'] / cpu['BM_window_run_crowded/0']:.2f} (goal ≤ 1.2)")
 peak = {int(runs): int(kib) for runs, kib in (line.split() for line in open(sys.argv[5]))}
@@ -105,6 +98,9 @@ rows.append(row("start-up to the window shown", f"{start['ostrolan']:.1f} ms",
                 f"{start['empty_window']:.1f} ms, empty window", f"{ratio:.2f}", verdict(ratio, 1.5)))
 ratio = r(start["ostrolan"], start["floor_window"])
 rows.append(row("the same", "", f"{start['floor_window']:.1f} ms, same widgets", f"{ratio:.2f}", verdict(ratio, 1.1)))
+ratio = r(start["ostrolan"], start["kinds_window"])
+rows.append(row("the same", "", f"{start['kinds_window']:.1f} ms, same kinds of widgets, one Japanese label",
+                f"{ratio:.2f}", verdict(ratio, 1.2)))
 rows.append(row("the same", "", f"{start['label_window']:.1f} ms, one label",
                 f"{r(start['ostrolan'], start['label_window']):.2f}", "(report)"))
 ratio = r(rss["ostrolan"], rss["empty_window"])
@@ -134,17 +130,12 @@ rows.append(row("CPU time of the run with the log at its 50,000 lines", f"{cpu['
 ratio = r(cpu["BM_window_run_painted/1"], cpu["BM_window_run_painted/0"])
 rows.append(row("the same with its paint", f"{cpu['BM_window_run_painted/1']:.0f} µs",
                 f"{cpu['BM_window_run_painted/0']:.0f} µs, fresh log", f"{ratio:.2f}", "(report)"))
-for key, figure, goal in (("BM_select_all", "Ctrl+A on the log at its 50,000 lines on X11, with its paint", 1.1),
-                          ("BM_copy", "Ctrl+C on it, all selected, and the first read of the copied text", 1)):
-    ratio = r(run[f"{key}/0"], run[f"{key}/1"])
-    rows.append(row(figure, duration(run[f"{key}/0"]), duration(run[f"{key}/1"]) + ", a plain view of the same text",
-                    f"{ratio:.2f}", verdict(ratio, goal)))
 ratio = r(cpu["BM_window_run_crowded/50000"], cpu["BM_window_run_crowded/0"])
 rows.append(row("CPU time of a run into a folder that holds 50,000 other files",
                 f"{cpu['BM_window_run_crowded/50000']:.0f} µs",
                 f"{cpu['BM_window_run_crowded/0']:.0f} µs, the same folder without them", f"{ratio:.2f}",
                 verdict(ratio, 1.2)))
-portable_size = open(sys.argv[11]).read().strip()
+portable_size = open(sys.argv[10]).read().strip()
 if "portable" in start and portable_size:
     size = int(portable_size) / 1024 / 1024
     print(f"portable build's start-up vs the deb's: {start['portable'] / start['ostrolan']:.2f} (goal ≤ 1.0)")
@@ -162,38 +153,48 @@ if "portable" in start and portable_size:
                     verdict(ratio, 1.0)))
 # What a person feels, measured from outside: each input to the frame that shows it, against
 # Qt's plain widgets in the program's theme, one run beside the other.
-if len(sys.argv) > 12:
-    felt = {}
-    for line in open(sys.argv[12]):
-        subject, state, sent, ms = line.split()
-        felt.setdefault((sent.split(":")[0] if sent.startswith(("wheel", "drag")) else sent, state, subject),
-                        []).append(float(ms))
-    frame = 1000 / 60
-    for sent, figure, frames, goal in (
-            ("key:F9", "F9, a run of 20, to its frame", 1, 1.2),
-            ("key:a", "a character typed at the log's end, to its frame", 1, 1.2),
-            ("wheel", "a wheel step on the log, to its frame", 1, 1.2),
-            ("key:Prior", "Page Up in the log, to its frame", 1, 1.2),
-            ("key:Next", "Page Down in the log, to its frame", 1, 1.2),
-            ("drag", "a drag over 8 lines of the log, to its frame", 1, 1.2),
-            ("key:Control_L+a", "Ctrl+A in the log, to its frame", 2, {"fresh": 1.2, "full": 0.2}),
-            ("key:b", "a character typed in the entry, to its frame", 1, 1.2)):
-        for state in ("fresh", "full"):
-            if (sent, state, "ostrolan") not in felt:
-                continue
-            limit = goal[state] if isinstance(goal, dict) else goal
-            ours, floor = med(felt[sent, state, "ostrolan"]), med(felt[sent, state, "floor"])
-            ratio = ours / floor
-            met = ours <= frames * frame and ratio <= limit
-            log = "one run in the log" if state == "fresh" else "the log at its 50,000 lines"
-            print(f"{figure}, {log}: {ours:.1f} ms, plain widgets {floor:.1f} ms, {ratio:.2f}"
-                  f" (goal ≤ {frames * frame:.1f} ms and ≤ {limit})")
-            rows.append(row(f"{figure}, {log}", f"{ours:.1f} ms", f"{floor:.1f} ms, Qt's plain widgets",
-                            f"{ratio:.2f}", f"≤ {frames * frame:.1f} ms and ≤ {limit}" + ("" if met else ": missed")))
+felt = {}
+for line in open(sys.argv[11]):
+    subject, state, sent, ms = line.split()
+    felt.setdefault((sent.split(":")[0] if sent.startswith(("wheel", "drag")) else sent, state, subject),
+                    []).append(float(ms))
+# The copy's own part: the time to the copied text read, less reading it again from its idle owner.
+for state in ("fresh", "full"):
+    for subject in ("ostrolan", "floor"):
+        if ("copy:Control_L+c", state, subject) in felt:
+            felt["copy's own part", state, subject] = [med(felt["copy:Control_L+c", state, subject])
+                                                       - med(felt["read", state, subject])]
+frame = 1000 / 60
+# Each input: its figure, the frames it may take (None: no bound) and its bound against the floor.
+for sent, figure, frames, goal in (
+        ("key:F9", "F9, a run of 20, to its frame", 1, 1.2),
+        ("key:a", "a character typed at the log's end, to its frame", 1, 1.2),
+        ("wheel", "a wheel step on the log, to its frame", 1, 1.2),
+        ("key:Prior", "Page Up in the log, to its frame", 1, 1.2),
+        ("key:Next", "Page Down in the log, to its frame", 1, 1.2),
+        ("drag", "a drag over 8 lines of the log, to its frame", 1, 1.2),
+        ("key:Control_L+a", "Ctrl+A in the log, to its frame", 2, {"fresh": 1.2, "full": 0.2}),
+        ("copy:Control_L+c", "Ctrl+C in the log, all selected, to the copied text read", None,
+         {"fresh": 1.2, "full": 0.2}),
+        ("copy's own part", "the same less reading the text from an idle owner", 2, None),
+        ("key:b", "a character typed in the entry, to its frame", 1, 1.2)):
+    for state in ("fresh", "full"):
+        if (sent, state, "ostrolan") not in felt:
+            continue
+        limit = goal[state] if isinstance(goal, dict) else goal
+        ours, floor = med(felt[sent, state, "ostrolan"]), med(felt[sent, state, "floor"])
+        ratio = ours / floor
+        bounds = ([f"≤ {frames * frame:.1f} ms"] if frames else []) + ([f"≤ {limit}"] if limit else [])
+        met = (not frames or ours <= frames * frame) and (not limit or ratio <= limit)
+        log = "one run in the log" if state == "fresh" else "the log at its 50,000 lines"
+        print(f"{figure}, {log}: {ours:.1f} ms, plain widgets {floor:.1f} ms, {ratio:.2f}"
+              f" (goal {' and '.join(bounds)})")
+        rows.append(row(f"{figure}, {log}", f"{ours:.1f} ms", f"{floor:.1f} ms, Qt's plain widgets",
+                        f"{ratio:.2f}", " and ".join(bounds) + ("" if met else ": missed")))
 ratio = peak[10000] / peak[5000]
 rows.append(row("peak memory after 10,000 runs of 30", f"{peak[10000] / 1024:.1f} MiB",
                 f"{peak[5000] / 1024:.1f} MiB, after 5,000", f"{ratio:.3f}", verdict(ratio, 1.1)))
-readme_path, commit, reps, load = sys.argv[7], sys.argv[8], sys.argv[9], sys.argv[10]
+readme_path, commit, reps, load = sys.argv[6], sys.argv[7], sys.argv[8], sys.argv[9]
 table = (f"Medians of {reps} repetitions at commit `{commit}`, the machine's load average {load} as it"
          f" began, written by `scripts/bench.sh`:\n\n"
          + "\n".join(rows) + "\n")
