@@ -44,18 +44,15 @@ int fixes_event = 0;
 // Ours, unmapped: it takes the clipboard before a copy and receives what is read from it.
 Window reader = 0;
 
-// The next damage of more than a blink, or nothing by deadline.
-std::optional<Clock::time_point> next_frame(Clock::time_point deadline)
+// The next event of TYPE, or nothing by deadline; the events before it are passed over.
+std::optional<XEvent> next_event(int type, Clock::time_point deadline)
 {
     for (;;) {
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type != damage_event + XDamageNotify)
-                continue;
-            const auto &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
-            if (damage.area.width > cursor_width)
-                return Clock::now();
+            if (event.type == type)
+                return event;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
@@ -63,6 +60,16 @@ std::optional<Clock::time_point> next_frame(Clock::time_point deadline)
         pollfd x{ ConnectionNumber(display), POLLIN, 0 };
         poll(&x, 1, int(left.count()));
     }
+}
+
+// The next damage of more than a blink, or nothing by deadline.
+std::optional<Clock::time_point> next_frame(Clock::time_point deadline)
+{
+    while (const auto event = next_event(damage_event + XDamageNotify, deadline)) {
+        if (reinterpret_cast<const XDamageNotifyEvent &>(*event).area.width > cursor_width)
+            return Clock::now();
+    }
+    return std::nullopt;
 }
 
 // Until no frame for a while.
@@ -105,24 +112,6 @@ void pointer_to(int x, int y)
     int root_x = 0, root_y = 0;
     XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &root_x, &root_y, &child);
     XTestFakeMotionEvent(display, -1, root_x, root_y, CurrentTime);
-}
-
-// The next event of TYPE on the reader (any of them when TYPE is 0), or nothing by deadline.
-std::optional<XEvent> next_event(int type, Clock::time_point deadline)
-{
-    for (;;) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == type)
-                return event;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            return std::nullopt;
-        pollfd x{ ConnectionNumber(display), POLLIN, 0 };
-        poll(&x, 1, int(left.count()));
-    }
 }
 
 [[noreturn]] void fail(const char *what)
