@@ -5,7 +5,7 @@ usage: bench_table.py STARTUP RUN.json RUN-TMPFS.json STARTUP-COLD LOG-MEMORY TA
                       PORTABLE-SIZE (the portable archive's bytes; an empty file leaves its rows out)
                       FELT (lines "SUBJECT STATE INPUT MS" of bench/input_to_frame, SUBJECT
                       ostrolan or floor, STATE fresh or full)"""
-import json, re, statistics, sys
+import json, statistics, sys
 
 med = lambda values: statistics.median(values)
 
@@ -91,7 +91,6 @@ def verdict(ratio, goal):
 def row(figure, ours, floor, ratio, goal):
     return f"| {figure} | {ours} | {floor} | {ratio} | {goal} |"
 r = lambda a, b: a / b
-duration = lambda ms: f"{ms * 1000:.0f} µs" if ms < 10 else f"{ms:.0f} ms"
 rows = ["| figure | Ostrolan | floor | ratio | goal |", "|---|---|---|---|---|"]
 ratio = r(start["ostrolan"], start["empty_window"])
 rows.append(row("start-up to the window shown", f"{start['ostrolan']:.1f} ms",
