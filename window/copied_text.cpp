@@ -106,7 +106,7 @@ private:
 
 // The selection's text, and where it has a format of its own (the emoji font), for a copy. A full
 // log is 50,000 lines that Ctrl+A puts up for copying at once: each fragment's format is told
-// by its index, and no line's position is worked out but a formatted one's.
+// by its index, and a line is asked for no position of its own.
 QMimeData *copy_of_selection(const QTextCursor &selection)
 {
     const int start = selection.selectionStart();
